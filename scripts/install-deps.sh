@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the compiler, build tools and every library the engine and game use.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config ninja-build clang
+  libpng-dev zlib1g-dev libtinyxml-dev libsdl2-dev
+  libgl-dev libgl1-mesa-dri libopenal-dev libvorbis-dev
+  xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev
+  x11-utils imagemagick
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
