@@ -121,7 +121,7 @@ mat4 inverse(const mat4& a)
     r.m[12] = -m[6] * s5 + m[10] * s4 - m[14] * s3;
     r.m[13] = m[2] * s5 - m[10] * s2 + m[14] * s1;
     r.m[14] = -m[2] * s4 + m[6] * s2 - m[14] * s0;
-    r.m[15] = m[3] * s3 - m[7] * s1 + m[11] * s0;
+    r.m[15] = m[2] * s3 - m[6] * s1 + m[10] * s0;
 
     // Expansion along the first column, reusing its cofactors r0, r4, r8, r12.
     const float det = m[0] * r.m[0] + m[1] * r.m[4] + m[2] * r.m[8] + m[3] * r.m[12];

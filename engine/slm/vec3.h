@@ -11,8 +11,8 @@ struct vec3 {
     vec3() = default;
     vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-    float& operator[](int i) { return (&x)[i]; }
-    const float& operator[](int i) const { return (&x)[i]; }
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    const float& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
 
     vec3& operator+=(const vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
     vec3& operator-=(const vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }

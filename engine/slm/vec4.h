@@ -15,8 +15,8 @@ struct vec4 {
     vec4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     vec4(const vec3& v, float w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
 
-    float& operator[](int i) { return (&x)[i]; }
-    const float& operator[](int i) const { return (&x)[i]; }
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    const float& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
 
     vec3 xyz() const { return vec3(x, y, z); }
 };
