@@ -1,0 +1,7 @@
+#include "core/Stream.h"
+
+namespace core {
+
+Stream::~Stream() {}
+
+} // namespace core

@@ -1,0 +1,7 @@
+#include "hal/HALException.h"
+
+namespace HAL {
+
+HALException::HALException(const char* message) { set("UNKNOWN", "UNKNOWN", 0, message); }
+
+} // namespace HAL
