@@ -4,6 +4,8 @@
 
 namespace core {
 
+template <class T> class Ref;
+
 // Root of every engine and game class with virtual operations. Carries the
 // intrusive reference count that core::Ref keeps, and allocates from the
 // memory manager's pool.
@@ -25,6 +27,11 @@ public:
     static void operator delete(void* pointer, const char* tag, int line);
 
     int refCount;
+
+private:
+    template <class T> friend class Ref;
+    // Out of line, so the last release is one call wherever it is inlined.
+    static void deleteObject(Object* object);
 };
 
 } // namespace core

@@ -41,7 +41,7 @@ private:
             return;
         Object* object = ptr;
         if (--object->refCount == 0) {
-            delete object;
+            Object::deleteObject(object);
             ptr = nullptr;
         }
     }
