@@ -22,7 +22,10 @@ public:
         return *this;
     }
     Ref& operator=(const Ref& other) { return *this = other.ptr; }
-    template <class U> Ref& operator=(const Ref<U>& other) { return *this = static_cast<T*>(other.ptr); }
+    template <class U> Ref& operator=(const Ref<U>& other) {
+        T* p = other.ptr;
+        return *this = p;
+    }
 
     T* operator->() const { return ptr; }
     T& operator*() const { return *ptr; }
