@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 using namespace winapi;
@@ -156,6 +157,14 @@ TEST_F(MessageQueue, SdlEventsPassTheTranslatorAndQuitBecomesWmQuit) {
     setEventTranslator(swallowEverything);
     ASSERT_EQ(1, SDL_PushEvent(&event));
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageQueue, InterruptSignalBecomesWmQuit) {
+    ASSERT_TRUE(requireSdl(SDL_INIT_EVENTS));
+    raise(SIGINT);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(WM_QUIT, msg.message);
 }
 
 } // namespace
