@@ -1,0 +1,59 @@
+#pragma once
+
+// Starts the engine classes a display needs (globals, log, memory manager, input state,
+// display list) and stops them, and SDL, afterwards.
+
+#include "core/EngineGlobals.h"
+#include "core/Vector.h"
+#include "hal/Display.h"
+#include "hal/InputState.h"
+#include "hal/System.h"
+#include "hal/winapi/Constants.h"
+#include "hal/winapi/Messages.h"
+#include "hal/winapi/Sdl.h"
+#include "support/EngineFixture.h"
+
+namespace movra_test {
+
+class DisplayFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        state = HAL::createInputState();
+        globals->displays = new ("initEngineClasses", 76) core::Vector<HAL::Display*>();
+    }
+
+    void TearDown() override {
+        delete globals->displays;
+        globals->displays = nullptr;
+        delete state;
+        globals->inputState = nullptr;
+        winapi::stopSdl();
+        EngineFixture::TearDown();
+    }
+
+    static HAL::DisplayDescriptor descriptor(const char* title, int width = 320, int height = 200,
+                                             int windowedMode = 1) {
+        HAL::DisplayDescriptor result = {};
+        result.x = 0;
+        result.y = 0;
+        result.width = width;
+        result.height = height;
+        result.bitsPerPixel = 32;
+        result.title = title;
+        result.windowedMode = windowedMode;
+        result.showCursor = true;
+        return result;
+    }
+
+    // Takes what SDL and the queue hold so far, then empties the display's events.
+    static void settle(HAL::Display* display) {
+        while (HAL::processMessages() && winapi::PeekMessageW(nullptr, nullptr, 0, 0, winapi::PM_NOREMOVE)) {
+        }
+        display->events.clear();
+    }
+
+    HAL::InputState* state = nullptr;
+};
+
+} // namespace movra_test
