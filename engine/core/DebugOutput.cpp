@@ -1,11 +1,14 @@
 #include "core/DebugOutput.h"
 
+#include "hal/System.h"
+
 #include <cstdio>
 
 namespace core {
 
-DebugOutput::Function DebugOutput::debugger = &DebugOutput::writeStandardError;
-DebugOutput::Function DebugOutput::console = &DebugOutput::writeStandardOutput;
+// The platform layer's output writes the debugger and, once it is open, the console.
+DebugOutput::Function DebugOutput::debugger = &HAL::debugOutput;
+DebugOutput::Function DebugOutput::console = nullptr;
 
 void DebugOutput::write(const char* text, int length) {
     if (length <= 0)

@@ -5,6 +5,8 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
+#include "core/Debug.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +68,30 @@ TEST_F(DebugOutput, NothingReachesStandardOutputWithoutAConsole) {
     HAL::debugOutput("hidden\n", 7);
     EXPECT_EQ("hidden\n", err.text());
     EXPECT_EQ("", out.text());
+}
+
+class DebugLogOutput : public movra_test::EngineFixture {
+protected:
+    void TearDown() override {
+        closeConsole();
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(DebugLogOutput, LogReachesTheDebuggerAndTheOpenConsole) {
+    {
+        OutputCapture err(STDERR_FILENO);
+        OutputCapture out(STDOUT_FILENO);
+        debug->print(1, "disk %d\n", 7);
+        EXPECT_EQ(" ERROR  |disk 7\n", err.text());
+        EXPECT_EQ("", out.text());
+    }
+    ASSERT_TRUE(winapi::AttachConsole(winapi::ATTACH_PARENT_PROCESS));
+    OutputCapture err(STDERR_FILENO);
+    OutputCapture out(STDOUT_FILENO);
+    debug->print(2, "low\n");
+    EXPECT_EQ("WARNING |low\n", err.text());
+    EXPECT_EQ("WARNING |low\n", out.text());
 }
 
 class ConsoleWindow : public movra_test::EngineFixture {
