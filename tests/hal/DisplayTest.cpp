@@ -97,6 +97,15 @@ TEST_F(DisplayTest, DisplaysJoinTheListAndLeaveItWhenDestroyed) {
     EXPECT_EQ(0, list().size);
 }
 
+TEST_F(DisplayTest, AWindowThatCannotBeClosedIsLoggedAndTheDisplayStillLeavesTheList) {
+    core::Ref<HAL::Display> display(HAL::Display::createDisplayHandle(descriptor("Closed early")));
+    ASSERT_TRUE(DestroyWindow(display->window)); // behind the display's back
+    movra_test::LogCapture log;
+    EXPECT_NO_THROW(display = nullptr);
+    EXPECT_TRUE(log.contains("HAL::deinitDisplay failed\n"));
+    EXPECT_EQ(0, list().size);
+}
+
 TEST_F(DisplayTest, TitleErrorsFailConstruction) {
     movra_test::LogCapture log;
     HAL::DisplayDescriptor d = descriptor(nullptr);

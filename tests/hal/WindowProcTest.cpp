@@ -16,10 +16,13 @@ class WindowProcTest : public movra_test::DisplayFixture {
 protected:
     void SetUp() override {
         DisplayFixture::SetUp();
+        // The first handle of the process clears the input state: make it before any message.
+        keyboard = HAL::Input::createInputHandle(HAL::Input::KEYBOARD);
         display = HAL::Display::createDisplayHandle(descriptor("WindowProcTest", 400, 200));
         settle(display);
     }
     void TearDown() override {
+        keyboard = nullptr;
         display = nullptr;
         DisplayFixture::TearDown();
     }
@@ -29,14 +32,12 @@ protected:
     }
     static LPARAM at(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
     float mouse(int axis) { return state->axis(HAL::Input::MOUSE, axis); }
-    float key(int id) {
-        core::Ref<HAL::Input> keyboard(HAL::Input::createInputHandle(HAL::Input::KEYBOARD));
-        return keyboard->readInput(id);
-    }
+    float key(int id) { return keyboard->readInput(id); }
     const HAL::Input::TouchScreenData& touch() { return state->touches[0]; }
     int eventCount() { return display->events.size; }
     HAL::OSEvent event(int index) { return display->events[index]; }
 
+    core::Ref<HAL::Input> keyboard;
     core::Ref<HAL::Display> display;
 };
 
