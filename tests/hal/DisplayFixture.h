@@ -1,7 +1,8 @@
 #pragma once
 
 // Starts the engine classes a display needs (globals, log, memory manager, input state,
-// display list) and stops them, and SDL, afterwards.
+// display list) and stops them afterwards. SDL stays up for the rest of the process: the
+// GL libraries it loads keep memory that only their unloading would lose.
 
 #include "core/EngineGlobals.h"
 #include "core/Vector.h"
@@ -10,7 +11,6 @@
 #include "hal/System.h"
 #include "hal/winapi/Constants.h"
 #include "hal/winapi/Messages.h"
-#include "hal/winapi/Sdl.h"
 #include "support/EngineFixture.h"
 
 namespace movra_test {
@@ -28,7 +28,6 @@ protected:
         globals->displays = nullptr;
         delete state;
         globals->inputState = nullptr;
-        winapi::stopSdl();
         EngineFixture::TearDown();
     }
 

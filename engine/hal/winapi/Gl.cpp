@@ -24,7 +24,8 @@ namespace {
 
 const DWORD ERROR_INVALID_PIXEL_FORMAT = 2000;
 
-std::vector<HGLRC> contexts;
+// Lives until the process ends, after every static destructor.
+std::vector<HGLRC>& contexts = *new std::vector<HGLRC>();
 HDC currentDC = nullptr;
 HGLRC currentContext = nullptr;
 

@@ -36,13 +36,15 @@ struct WindowState {
     bool fullscreen = false;
 };
 
-std::vector<WindowClassRecord*> classes;
-std::vector<HWND> windows;
+// The registries live until the process ends, after every static destructor.
+std::vector<WindowClassRecord*>& classes = *new std::vector<WindowClassRecord*>();
+std::vector<HWND>& windows = *new std::vector<HWND>();
 ATOM nextAtom = 0xC000;
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
 int cursorCounter = 0;
 char moduleToken;
+bool glLibraryHeld = false;
 HDC__ screenDC;
 
 std::u16string toU16(LPCWSTR text) {
@@ -131,6 +133,7 @@ int bitsOf(std::uint32_t format) { return SDL_BYTESPERPIXEL(format) * 8; }
 
 // SDL windows go before SDL stops; the records stay valid handles without them.
 void releaseSdlWindows() {
+    glLibraryHeld = false; // SDL unloads it when it stops
     for (HWND window : windows) {
         if (window->sdlWindow) {
             releaseContextsOn(window->dc);
@@ -242,6 +245,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     setEventTranslator(&translateWindowEvent);
     addSdlStopHandler(&releaseSdlWindows);
+    // SDL unloads the GL library with its last GL window; hold it for as long as SDL runs,
+    // so contexts come and go without reloading the driver.
+    if (!glLibraryHeld)
+        glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
