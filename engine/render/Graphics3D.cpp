@@ -68,6 +68,10 @@ void Graphics3D::releaseDefaultObjects() {
         core::engineGlobals->graphics3D = nullptr;
 }
 
+void Graphics3D::resetBuffers(bool) {}
+
+void Graphics3D::resetDevice() {}
+
 void Graphics3D::clear(Background*) {}
 
 void Graphics3D::flushBatchers() {}

@@ -75,6 +75,11 @@ public:
     void resetGraphics3D(int mode);
     void setGraphics3DDefaults();
     void releaseDefaultObjects();
+    // Device lost: drops the device objects of every registered texture and buffer,
+    // deleting them on the device when deleteObjects is set.
+    void resetBuffers(bool deleteObjects);
+    // After a full reset: re-creates the textures whose device texture is gone.
+    void resetDevice();
 
     // The frame.
     void clear(Background* background);
