@@ -1,0 +1,14 @@
+#include "core/Archive.h"
+
+#include "core/IOException.h"
+#include "core/String.h"
+
+namespace core {
+
+Archive::~Archive() {}
+
+void Archive::replaceFile(const String&, const String&) {
+    throw IOException("Archive::replaceFile: Unsupported operation", getName());
+}
+
+} // namespace core

@@ -1,0 +1,138 @@
+#include "core/XmlFile.h"
+
+#include "core/Debug.h"
+#include "core/FileSystem.h"
+#include "core/IOException.h"
+#include "core/Stream.h"
+#include "core/String.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+void setDocumentError(TiXmlDocument& document, int error) {
+    document.ClearError();
+    document.SetError(error, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+}
+
+// Drops the nodes, the error, the location and the byte-order-mark flag (which
+// TinyXML's parser only ever sets); keeps the name, tab size and user data.
+void resetDocument(TiXmlDocument& document) {
+    TiXmlDocument fresh(document.Value());
+    fresh.SetTabSize(document.TabSize());
+    fresh.SetUserData(document.GetUserData());
+    document = fresh;
+}
+
+// The document as TinyXML prints it to a file, byte-order mark included,
+// printed into memory.
+bool printDocument(const TiXmlDocument& document, std::string& text) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&buffer, &size);
+    if (!memory)
+        return false;
+    bool printed = document.SaveFile(memory);
+    bool closed = std::fclose(memory) == 0;
+    if (printed && closed && buffer)
+        text.assign(buffer, size);
+    std::free(buffer);
+    return printed && closed;
+}
+
+} // namespace
+
+bool loadXmlDocument(TiXmlDocument& document, const char* name) {
+    Ref<Stream> stream;
+    FileSystem::get()->openFile(stream, String(name), Archive::READ);
+    if (!stream) {
+        setDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+        return false;
+    }
+    bool loaded = loadXmlDocument(document, stream.get());
+    stream->close();
+    return loaded;
+}
+
+bool loadXmlDocument(TiXmlDocument& document, Stream* stream) {
+    if (!stream) {
+        setDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+        return false;
+    }
+    resetDocument(document);
+
+    int length = stream->getRemaining();
+    if (length <= 0) {
+        setDocumentError(document, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
+        return false;
+    }
+    std::vector<char> text;
+    try {
+        text.resize(static_cast<size_t>(static_cast<std::int64_t>(length) + 1));
+    } catch (const std::bad_alloc&) {
+        throw IOException("loadXmlDocument: Document too large", stream->getName());
+    }
+    if (stream->read(text.data(), length) != length) {
+        setDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+        return false;
+    }
+
+    // CR LF and a lone CR become LF.
+    size_t out = 0;
+    for (int i = 0; i < length; ++i) {
+        char c = text[static_cast<size_t>(i)];
+        if (c == '\r') {
+            if (i + 1 < length && text[static_cast<size_t>(i) + 1] == '\n')
+                continue;
+            c = '\n';
+        }
+        text[out++] = c;
+    }
+    text[out] = 0;
+
+    document.Parse(text.data(), nullptr, TIXML_ENCODING_UNKNOWN);
+    return !document.Error();
+}
+
+bool saveXmlDocument(const TiXmlDocument& document, const char* name) {
+    String target(name);
+    FileSystem* fileSystem = FileSystem::get();
+    if (!fileSystem->exists(target, Archive::WRITE))
+        throw IOException("FileSystem::openFile: File could not be saved!", target);
+
+    std::string text;
+    if (!printDocument(document, text)) {
+        Debug::log(1, "XML document \"%s\" could not be printed\n", target.c_str());
+        return false;
+    }
+    if (text.size() > 0x7fffffffu) {
+        Debug::log(1, "XML document \"%s\" is too large to save\n", target.c_str());
+        return false;
+    }
+
+    String temporary = target + ".tmp";
+    try {
+        Ref<Stream> stream;
+        fileSystem->openFile(stream, temporary, Archive::WRITE);
+        int size = static_cast<int>(text.size());
+        if (!stream || stream->write(text.data(), size) != size) {
+            Debug::log(1, "XML document \"%s\" could not be written\n", target.c_str());
+            return false;
+        }
+        stream->close();
+        fileSystem->replaceFile(temporary, target);
+    } catch (const Movra3DException& e) {
+        Debug::log(1, "XML document \"%s\" was not saved (%s)\n", target.c_str(), e.message ? e.message : "");
+        return false;
+    }
+    return true;
+}
+
+} // namespace core

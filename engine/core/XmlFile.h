@@ -1,0 +1,31 @@
+#pragma once
+
+#include <tinyxml.h>
+
+namespace core {
+
+class Stream;
+
+// TinyXML documents read and written through the engine's file system.
+// TinyXML's own LoadFile/SaveFile with a file name open files beside the
+// process; the engine never calls them.
+
+// Reads the named file (read mode). A name that resolves in no archive, or in
+// two, throws the file system's core::IOException and leaves the document as
+// it was. Returns true when the text parsed.
+bool loadXmlDocument(TiXmlDocument& document, const char* name);
+
+// Replaces the document's content with the rest of the stream. CR LF and a
+// lone CR read as LF. An empty stream gives TIXML_ERROR_DOCUMENT_EMPTY, a
+// stream that delivers less than it announced TIXML_ERROR_OPENING_FILE.
+bool loadXmlDocument(TiXmlDocument& document, Stream* stream);
+
+// Writes the document in TinyXML's print layout, with the UTF-8 byte-order
+// mark when the document was read with one. The whole text goes to a
+// temporary file beside the target, which then replaces the target, so a
+// failed save leaves the old file as it was. A name no writable archive
+// serves, or two do, throws the file system's core::IOException; any later
+// failure is logged and gives false.
+bool saveXmlDocument(const TiXmlDocument& document, const char* name);
+
+} // namespace core
