@@ -37,6 +37,20 @@ void IndexBuffer::upload() {
     dirty = false;
 }
 
+int IndexBuffer::prepare(Graphics3D* renderer) {
+    int count = getIndexCount();
+    if (!graphics)
+        graphics = renderer;
+    upload();
+    if (releaseAfterUpload) {
+        if (indices.size != 0)
+            keptCount = indices.size;
+        indices.clear();
+        releaseAfterUpload = false;
+    }
+    return count;
+}
+
 void IndexBuffer::releaseDeviceBuffer(bool deleteIt) {
     if (graphics)
         graphics->unregisterIndexBuffer(this, deleteIt ? &deviceBuffer : nullptr);

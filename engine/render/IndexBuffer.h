@@ -29,6 +29,11 @@ public:
     // from the client copy. Needs the graphics object to be recorded.
     void upload();
 
+    // What the renderer does before it draws the buffer: records itself when
+    // no renderer is recorded, uploads, and frees the client copy when asked
+    // to (keeping its count). Returns the number of indices to draw.
+    int prepare(Graphics3D* renderer);
+
     // Takes the buffer off the renderer's list; deletes the device buffer
     // with deleteIt, otherwise only forgets it (the device lost it already).
     void releaseDeviceBuffer(bool deleteIt);

@@ -224,6 +224,8 @@ void VertexBuffer::buildDeviceData(Graphics3D* renderer) {
 }
 
 DeviceBuffer* VertexBuffer::prepare(Graphics3D* renderer) {
+    if (!renderer)
+        return &deviceBuffer;
     if (changed) {
         if (deviceBuffer.name != -1)
             renderer->unregisterVertexBuffer(this, &deviceBuffer);

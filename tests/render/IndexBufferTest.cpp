@@ -133,6 +133,26 @@ TEST_F(IndexBufferTest, UploadCreatesTheDeviceBufferOnceAndRewritesItWhenDirty) 
     EXPECT_EQ(device->calls.back().type, DeviceBuffer::DYNAMIC_INDEX);
 }
 
+TEST_F(IndexBufferTest, ReleaseAfterUploadKeepsTheIndexCount) {
+    const unsigned short values[] = {0, 1, 2, 2, 1, 3};
+    core::Ref<TriangleListArray> list = new TriangleListArray(6, values, IndexBuffer::USAGE_STATIC);
+    EXPECT_EQ(list->prepare(device), 6);
+    EXPECT_EQ(list->graphics, device);
+    EXPECT_EQ(list->indices.size, 6);
+
+    list->releaseAfterUpload = true;
+    list->dirty = true;
+    EXPECT_EQ(list->prepare(device), 6);
+    EXPECT_EQ(device->calls.back().op, "update");
+    EXPECT_EQ(device->calls.back().bytes, 12);
+    EXPECT_EQ(list->indices.size, 0);
+    EXPECT_EQ(list->keptCount, 6);
+    EXPECT_FALSE(list->releaseAfterUpload);
+    EXPECT_EQ(list->prepare(device), 6);
+    EXPECT_EQ(list->getIndexCount(), 6);
+    EXPECT_EQ(device->count("create"), 1);
+}
+
 TEST_F(IndexBufferTest, ReleasingTheDeviceBufferDeletesOrForgetsIt) {
     core::Ref<TriangleListArray> list = new TriangleListArray(3, nullptr, 0);
     list->graphics = device;

@@ -1,5 +1,6 @@
 #include "render/VertexArray.h"
 
+#include "core/MemoryManagerException.h"
 #include "core/Ref.h"
 #include "render/TriangleListArray.h"
 #include "support/EngineFixture.h"
@@ -51,6 +52,7 @@ TEST_F(VertexArrayTest, FillValueIsReadPerComponentSize) {
     core::Ref<VertexArray> empty = new VertexArray(0, 3, 2, 0);
     EXPECT_EQ(empty->getVertexCount(), 0);
     EXPECT_EQ(box(empty), std::vector<float>(6, 0.0f));
+    movra_test::LogCapture log;
     EXPECT_THROW(VertexArray(-1, 3, 2, 0), core::MemoryManagerException);
 }
 
