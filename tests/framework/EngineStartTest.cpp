@@ -2,6 +2,7 @@
 
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
+#include "core/FileSystem.h"
 #include "core/MemoryManager.h"
 #include "core/MemoryManagerException.h"
 #include "core/Vector.h"
@@ -33,6 +34,16 @@ protected:
 };
 
 void* noPool(int) { return nullptr; }
+
+bool archiveDeleted = false;
+
+class WatchedArchive : public core::Archive {
+public:
+    ~WatchedArchive() override { archiveDeleted = true; }
+    void openFile(core::Ref<core::Stream>&, const core::String&, int) override {}
+    bool exists(const core::String&, int) override { return false; }
+    core::String getName() override { return core::String("watched"); }
+};
 void* throwingPool(int) { throw 7; }
 
 TEST_F(EngineStartTest, DefaultSettingsStartWithoutWindowAndStopCleanly) {
@@ -58,6 +69,18 @@ TEST_F(EngineStartTest, DefaultSettingsStartWithoutWindowAndStopCleanly) {
     // No file system was ever made: the stop must not call through it.
     delete fw;
     fw = nullptr;
+    EXPECT_EQ(nullptr, core::engineGlobals);
+}
+
+TEST_F(EngineStartTest, StopDeletesTheFileSystemWithItsArchivesWhileThePoolLives) {
+    fw = new framework::Framework(testSettings());
+    archiveDeleted = false;
+    core::FileSystem::get()->addArchive(new WatchedArchive(), core::String(""));
+    ASSERT_NE(nullptr, core::engineGlobals->fileSystem);
+
+    delete fw;
+    fw = nullptr;
+    EXPECT_TRUE(archiveDeleted);
     EXPECT_EQ(nullptr, core::engineGlobals);
 }
 
