@@ -1,0 +1,172 @@
+// Builds the built-in font's glyph sheet from its text source: an 80x80 RGBA PNG
+// of 8x8 cells, ten to a row, each glyph in the top-left 7x7 pixels of its cell.
+// Writes the PNG file and a C++ source that carries the PNG bytes.
+//
+//     movra_fontgen glyphs.txt sheet.png RomFontData.cpp
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int SHEET = 80;
+const int CELL = 8;
+const int GLYPH = 7;
+const int COLUMNS = SHEET / CELL;
+const int MAX_GLYPHS = COLUMNS * CELL;
+
+struct Glyph {
+    std::string name;
+    std::vector<std::string> rows;
+    int line;
+};
+
+bool fail(const std::string& message) {
+    std::cerr << "fontgen: " << message << "\n";
+    return false;
+}
+
+bool readGlyphs(const char* path, std::vector<Glyph>& glyphs) {
+    std::ifstream in(path);
+    if (!in)
+        return fail(std::string("cannot read ") + path);
+    std::string line;
+    int number = 0;
+    Glyph* open = nullptr;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (open && static_cast<int>(open->rows.size()) < GLYPH) {
+            if (static_cast<int>(line.size()) != GLYPH || line.find_first_not_of("#.") != std::string::npos)
+                return fail(std::string(path) + ":" + std::to_string(number) + ": glyph " + open->name +
+                            " needs 7 rows of 7 '#' or '.'");
+            open->rows.push_back(line);
+            continue;
+        }
+        open = nullptr;
+        if (line.empty() || line.compare(0, 2, "# ") == 0 || line == "#")
+            continue;
+        if (line.compare(0, 6, "glyph ") != 0 || line.size() == 6)
+            return fail(std::string(path) + ":" + std::to_string(number) + ": expected 'glyph NAME'");
+        glyphs.push_back(Glyph{line.substr(6), {}, number});
+        open = &glyphs.back();
+    }
+    if (open && static_cast<int>(open->rows.size()) < GLYPH)
+        return fail("glyph " + open->name + " ends early");
+    if (glyphs.empty() || static_cast<int>(glyphs.size()) > MAX_GLYPHS)
+        return fail("the sheet holds 1 to 100 glyphs, the source has " + std::to_string(glyphs.size()));
+    return true;
+}
+
+// White everywhere; alpha 255 on glyph pixels, 0 elsewhere.
+std::vector<unsigned char> buildSheet(const std::vector<Glyph>& glyphs) {
+    std::vector<unsigned char> rgba(SHEET * SHEET * 4, 0);
+    for (int i = 0; i < SHEET * SHEET; ++i) {
+        rgba[i * 4 + 0] = 255;
+        rgba[i * 4 + 1] = 255;
+        rgba[i * 4 + 2] = 255;
+    }
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        int cellX = static_cast<int>(g % COLUMNS) * CELL;
+        int cellY = static_cast<int>(g / COLUMNS) * CELL;
+        for (int y = 0; y < GLYPH; ++y)
+            for (int x = 0; x < GLYPH; ++x)
+                if (glyphs[g].rows[y][x] == '#')
+                    rgba[((cellY + y) * SHEET + cellX + x) * 4 + 3] = 255;
+    }
+    return rgba;
+}
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    std::vector<unsigned char>* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+bool encodePng(const std::vector<unsigned char>& rgba, std::vector<unsigned char>& out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return fail("cannot create the PNG write struct");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return fail("cannot create the PNG info struct");
+    }
+    std::vector<png_bytep> rows(SHEET);
+    for (int y = 0; y < SHEET; ++y)
+        rows[y] = const_cast<png_bytep>(&rgba[y * SHEET * 4]);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return fail("encoding the PNG failed");
+    }
+    png_set_write_fn(png, &out, appendBytes, flushNothing);
+    png_set_IHDR(png, info, SHEET, SHEET, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool writeFile(const char* path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return fail(std::string("cannot write ") + path);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        return fail(std::string("writing ") + path + " failed");
+    return true;
+}
+
+std::string sourceOf(const std::vector<unsigned char>& png) {
+    std::ostringstream s;
+    s << "// Generated by movra_fontgen from tools/font/glyphs.txt. Do not edit.\n\n"
+      << "namespace render {\n\n"
+      << "// The built-in font's 80x80 RGBA glyph sheet as PNG bytes.\n"
+      << "extern const unsigned char romFontPng[];\n"
+      << "extern const int romFontPngSize;\n\n"
+      << "const unsigned char romFontPng[] = {";
+    for (size_t i = 0; i < png.size(); ++i) {
+        if (i % 16 == 0)
+            s << "\n    ";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02x,", png[i]);
+        s << hex;
+    }
+    s << "\n};\n\n"
+      << "const int romFontPngSize = " << png.size() << ";\n\n"
+      << "} // namespace render\n";
+    return s.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: movra_fontgen GLYPHS.txt SHEET.png SOURCE.cpp\n";
+        return 2;
+    }
+    std::vector<Glyph> glyphs;
+    if (!readGlyphs(argv[1], glyphs))
+        return 1;
+    std::vector<unsigned char> png;
+    if (!encodePng(buildSheet(glyphs), png))
+        return 1;
+    if (!writeFile(argv[2], std::string(png.begin(), png.end())))
+        return 1;
+    if (!writeFile(argv[3], sourceOf(png)))
+        return 1;
+    return 0;
+}
