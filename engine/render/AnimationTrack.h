@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Ref.h"
+#include "core/Vector.h"
 #include "render/Object3D.h"
 
 namespace render {
@@ -36,7 +37,9 @@ public:
         VISIBILITY = 276
     };
 
-    // controller may be null: the track is then inactive.
+    // controller may be null: the track is then inactive. A sequence whose component
+    // count does not fit the property (or, for SLERP and SQUAD, is not 4) is logged
+    // as a warning, and the track never applies it.
     AnimationTrack(AnimationController* controller, KeyframeSequence* sequence, int property);
     // Duplicates the controller and the sequence, so the copy shares neither.
     AnimationTrack(const AnimationTrack& other);
@@ -44,6 +47,27 @@ public:
     ~AnimationTrack() override;
 
     Object3D* duplicate() const override;
+
+    // Whether the sequence can drive the property: a known property, at least one
+    // keyframe, and the component count the property reads.
+    static bool fits(int property, const KeyframeSequence* sequence);
+
+    // Has a controller active at the world time and a sequence that fits.
+    bool isActive(int worldTime) const;
+
+    // Evaluates the object's tracks at the world time: the active tracks of each
+    // property, in the order of the property's first track, are sampled, blended by
+    // their controllers' weights and written into the object.
+    static void animateTracks(Object3D* object, int worldTime);
+
+    // out = sum of weight[k] x samples[k] over the first count samples, sized by the
+    // first sample; a shorter sample adds only the components it has.
+    static void blendAnimationValues(int count, const core::Vector<core::Vector<float>>& samples,
+                                     const core::Vector<float>& weights, core::Vector<float>& out);
+
+    // Writes the blended value of the property into the target; a target of no class
+    // that takes the property is left alone.
+    static void applyProperty(int property, Object3D* target, const core::Vector<float>& value);
 
     core::Ref<AnimationController> controller;
     core::Ref<KeyframeSequence> sequence;
