@@ -1,0 +1,92 @@
+#include "render/Group.h"
+
+#include "core/Debug.h"
+
+namespace render {
+
+namespace {
+
+const slm::mat4 identity(1.0f);
+
+} // namespace
+
+Group::Group() {}
+
+Group::Group(const Group& other) : Node(other) {
+    for (int i = 0; i < other.children.size; ++i) {
+        core::Ref<Node> copy(static_cast<Node*>(other.children[i]->duplicate()));
+        addChild(copy);
+    }
+}
+
+Group::~Group() {
+    for (int i = 0; i < children.size; ++i)
+        if (children[i]->parent == this)
+            children[i]->parent = nullptr;
+    children.clear();
+}
+
+Object3D* Group::duplicate() const { return new ("render::Group::duplicate", 96) Group(*this); }
+
+void Group::addChild(Node* child) {
+    if (!child)
+        return;
+    for (Node* node = this; node; node = node->parent) {
+        if (node == child) {
+            core::Debug::log(2, "Group::addChild : a group can not hold itself or its ancestor\n");
+            return;
+        }
+    }
+    children.push_back(core::Ref<Node>(child));
+    child->parent = this;
+}
+
+Node* Group::getChild(int index) const {
+    return index >= 0 && index < children.size ? children[index].ptr : nullptr;
+}
+
+int Group::getClassReferences(core::Vector<Object3D*>* list) {
+    int count = 0;
+    for (int i = 0; i < children.size; ++i)
+        count += addReference(list, children[i]);
+    return count;
+}
+
+void Group::render(Graphics3D* graphics, const slm::mat4* transform, int flags) {
+    if (!renderingEnabled)
+        return;
+    const slm::mat4& parentTransform = transform ? *transform : identity;
+    int count = children.size;
+    for (int i = 0; i < count; ++i) {
+        Node* child = children[i];
+        if ((child->scope & scope) == 0)
+            continue;
+        slm::mat4 childTransform = parentTransform * *child->getCompositeTransform();
+        child->render(graphics, &childTransform, flags);
+    }
+}
+
+void Group::invalidateBuffers() {
+    int count = children.size;
+    for (int i = 0; i < count; ++i)
+        children[i]->invalidateBuffers();
+}
+
+bool Group::pick(int scopeMask, const float* origin, const float* direction, RayIntersection* result,
+                 const slm::mat4* transform, int flags, float* hit) {
+    if ((scope & scopeMask) == 0)
+        return false;
+    const slm::mat4& parentTransform = transform ? *transform : identity;
+    bool any = false;
+    for (int i = 0; i < children.size; ++i) {
+        Node* child = children[i];
+        if ((child->scope & scopeMask) == 0)
+            continue;
+        slm::mat4 childTransform = parentTransform * *child->getCompositeTransform();
+        if (child->pick(scopeMask, origin, direction, result, &childTransform, flags, hit))
+            any = true;
+    }
+    return any;
+}
+
+} // namespace render
