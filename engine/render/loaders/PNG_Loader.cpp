@@ -166,27 +166,38 @@ void PNG_Loader::load(const core::String& fileName, core::Vector<core::Ref<Objec
 }
 
 void PNG_Loader::reloadPixels(const core::String& fileName, Image2D* image) {
-    core::Ref<core::Stream> stream;
-    core::FileSystem::get()->openFile(stream, fileName, core::Archive::READ);
-    {
-        PngDecode d(stream);
-        beginDecode(d);
-        if (!image)
-            M3G_Loader::parseError("No image to decode the PNG file into");
-        if (static_cast<int>(d.width) != image->width || static_cast<int>(d.height) != image->height ||
-            d.format != image->format) {
-            char text[256];
-            std::snprintf(text, sizeof(text),
-                          "PNG file \"%s\" no longer matches its image: %dx%d with %d channels, image %dx%d of format %d",
-                          fileName.c_str(), static_cast<int>(d.width), static_cast<int>(d.height), d.channels,
-                          image->width, image->height, image->format);
-            M3G_Loader::parseError(text);
+    if (!image)
+        M3G_Loader::parseError("No image to decode the PNG file into");
+    try {
+        core::Ref<core::Stream> stream;
+        core::FileSystem::get()->openFile(stream, fileName, core::Archive::READ);
+        {
+            PngDecode d(stream);
+            beginDecode(d);
+            if (static_cast<int>(d.width) != image->width || static_cast<int>(d.height) != image->height ||
+                d.format != image->format) {
+                char text[256];
+                std::snprintf(text, sizeof(text),
+                              "PNG file \"%s\" no longer matches its image: %dx%d with %d channels, image %dx%d of "
+                              "format %d",
+                              fileName.c_str(), static_cast<int>(d.width), static_cast<int>(d.height), d.channels,
+                              image->width, image->height, image->format);
+                M3G_Loader::parseError(text);
+            }
+            if (!image->pixels)
+                image->allocNewRawImage(image->format, image->width, image->height, nullptr);
+            decodeRows(d, image->pixels);
         }
-        if (!image->pixels)
-            image->allocNewRawImage(image->format, image->width, image->height, nullptr);
-        decodeRows(d, image->pixels);
+        stream->close();
+    } catch (...) {
+        // No half-decoded or blank buffer may pass for the file's pixels: the
+        // next request decodes again.
+        try {
+            image->freeAllocatadBufferIfRestorable();
+        } catch (...) {
+        }
+        throw;
     }
-    stream->close();
 }
 
 void PNG_Loader::readData(png_structp png, png_bytep buffer, png_size_t length) {

@@ -32,7 +32,8 @@ public:
 
     // Decodes the file into the image's buffer (allocated first when it has
     // none). A file whose size or format no longer matches the image fails
-    // with core::IOException and nothing is written.
+    // with core::IOException and nothing is written. After any failure a
+    // restorable image is left without a buffer.
     static void reloadPixels(const core::String& fileName, Image2D* image);
 
     // libpng's read callback; a short read is a libpng error.

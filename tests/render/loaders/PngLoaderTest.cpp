@@ -162,7 +162,12 @@ TEST_F(PngLoaderTest, DamagedFilesFailWithTheLoadersErrorAndGiveNothing) {
             restorable->getPixels();
         });
         EXPECT_EQ(message, byName);
-        EXPECT_EQ(c.headerLoads ? 1 : 0, objects.size);
+        ASSERT_EQ(c.headerLoads ? 1 : 0, objects.size);
+        if (c.headerLoads) {
+            // The failed decode leaves no buffer behind: asking again fails again.
+            EXPECT_EQ(nullptr, image()->pixels);
+            EXPECT_EQ(message, ioMessage([&] { image()->getPixels(); }));
+        }
     }
 }
 
@@ -217,6 +222,7 @@ TEST_F(PngLoaderTest, ReloadRefusesAFileThatNoLongerMatchesTheImage) {
         EXPECT_EQ(4, restorable->width);
         EXPECT_EQ(3, restorable->height);
         EXPECT_EQ(render::Image2D::RGBA, restorable->format);
+        EXPECT_EQ(nullptr, restorable->pixels);
         objects.resize(0);
     }
 }
