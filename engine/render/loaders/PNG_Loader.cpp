@@ -49,8 +49,8 @@ struct PngDecode {
 };
 
 // The steps that call into libpng. libpng reports an error by jumping back
-// to the setjmp of the step under way; these frames, libpng's and the
-// callbacks' hold nothing with a destructor, and after the jump the step
+// to the setjmp of the step under way. Nothing with a destructor lives in
+// these frames, in libpng's or in the callbacks', and after the jump a step
 // only returns false.
 
 bool readInfo(PngDecode* d) {
