@@ -29,6 +29,8 @@ protected:
         framework::Settings settings = movra_test::testSettings();
         settings.display.width = 1280;
         settings.display.height = 720;
+        // Other windows on the same X server may take the focus: never sleep.
+        settings.system.sleepTime = 0;
         fw = new framework::Framework(settings);
         fw->setApp(new RecordingApp(&record));
     }
