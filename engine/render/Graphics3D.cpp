@@ -2,10 +2,21 @@
 
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
+#include "hal/Display.h"
+#include "render/Appearance.h"
+#include "render/Background.h"
 #include "render/Camera.h"
+#include "render/IndexBuffer.h"
+#include "render/Light.h"
+#include "render/Node.h"
+#include "render/RenderTarget.h"
+#include "render/Texture2D.h"
+#include "render/VertexBuffer.h"
 #include "slm/transform.h"
 
 namespace render {
+
+Graphics3D::Hooks Graphics3D::hooks = {};
 
 namespace {
 
@@ -30,57 +41,328 @@ template <class T> bool removeEntry(core::Vector<T*>& list, T* p) {
     return false;
 }
 
+void setFloats(float* target, float a, float b, float c, float d) {
+    target[0] = a;
+    target[1] = b;
+    target[2] = c;
+    target[3] = d;
+}
+
+void copyFloats(float* target, const float* source) {
+    for (int i = 0; i < 4; ++i)
+        target[i] = source[i];
+}
+
+LightConfig unusedLightConfig() {
+    LightConfig config = {};
+    config.transform = slm::mat4(0.0f);
+    config.glIndex = -1;
+    config.dirty = false;
+    config.active = false;
+    return config;
+}
+
+bool batcherHasContent(Node* batcher) {
+    return batcher && Graphics3D::hooks.batcherHasContent && Graphics3D::hooks.batcherHasContent(batcher);
+}
+
+void clearBatcher(Node* batcher) {
+    if (Graphics3D::hooks.clearBatcher)
+        Graphics3D::hooks.clearBatcher(batcher);
+}
+
+Node* createBatcher(Graphics3D* graphics, int flags) {
+    return Graphics3D::hooks.createBatcher ? Graphics3D::hooks.createBatcher(graphics, flags) : nullptr;
+}
+
 } // namespace
 
 Graphics3D::Graphics3D()
     : supportAntialiasing(true), supportTrueColor(false), supportDithering(true), supportMipmapping(true),
-      supportPerspectiveCorrection(true), supportLocalCameraLighting(false), maxLights(8), maxViewportWidth(0),
-      maxViewportHeight(0), maxViewportDimension(0), maxTextureDimension(256), maxSpriteCropDimension(0x7FFFFFFF),
-      maxTransformsPerVertex(2), numTextureUnits(1), maxPointSize(0.0f), minPointSize(0.0f), trianglesDrawn(0),
-      cameraChanges(0), batcherFlushes(0), drawCalls(0), linesDrawn(0), shaderUniforms(0), dynamicBuffers(0),
-      staticBuffers(0), bufferBytes(0), bufferRecreations(0), cameraTransform(1.0f), viewMatrix(1.0f),
-      loadedCameraTransform(0.0f), loadedViewMatrix(0.0f), loadedProjection(1.0f), depthNear(-1.0f), depthFar(-1.0f),
-      type(TYPE_NONE), viewportX(0), viewportY(0), viewportWidth(0), viewportHeight(0), displayWidth(0),
-      displayHeight(0), currentScope(0), defaultLightPending(true), contextCreated(false), useLighting(true),
-      frameActive(false), deviceLighting(false), deviceFog(false), deviceDepthWrite(false) {
+      supportPerspectiveCorrection(true), supportLocalCameraLighting(false), maxLights(MAX_LIGHTS),
+      maxViewportWidth(0), maxViewportHeight(0), maxViewportDimension(0), maxTextureDimension(256),
+      maxSpriteCropDimension(0x7FFFFFFF), maxTransformsPerVertex(2), numTextureUnits(1), maxPointSize(0.0f),
+      minPointSize(0.0f), trianglesDrawn(0), cameraChanges(0), batcherFlushes(0), drawCalls(0), linesDrawn(0),
+      shaderUniforms(0), dynamicBuffers(0), staticBuffers(0), bufferBytes(0), bufferRecreations(0), settings(),
+      cameraTransform(1.0f), viewMatrix(1.0f), statisticsTransform(1.0f), backgroundImage(nullptr),
+      loadedCameraTransform(0.0f), loadedViewMatrix(0.0f), loadedProjection(1.0f), depthNear(-1.0f),
+      depthFar(-1.0f), lastFpsTime(0), type(TYPE_NONE), viewportX(0), viewportY(0), viewportWidth(0),
+      viewportHeight(0), displayWidth(0), displayHeight(0), defaultLightIndex(-1), currentScope(0),
+      framesPerSecond(0), framesSinceFpsTime(0), lastFogCounter(-1), lastCompositingModeCounter(-1),
+      lastPolygonModeCounter(-1), lastMaterialCounter(-1), defaultLightPending(true), contextCreated(false),
+      useLighting(true), frameActive(false), deviceLighting(false), deviceFog(false), deviceDepthWrite(false) {
     for (float& c : colorScratch)
         c = 0.0f;
     for (unsigned int& name : boundTextures)
         name = 0xFFFFFFFF;
+    lightConfigs.resize(MAX_LIGHTS, unusedLightConfig());
     if (core::engineGlobals)
         core::engineGlobals->graphics3D = this;
 }
 
 Graphics3D::~Graphics3D() {
+    // Back ends release the objects in their own destructor, while their slots exist;
+    // here nothing is left that could call one.
+    releaseObjects();
     if (dynamicBuffers != 0 || staticBuffers != 0 || bufferBytes != 0)
         core::Debug::log(2, "Graphics3D destructor : VBO has data (%d / %d)\n", dynamicBuffers + staticBuffers,
                          bufferBytes);
 }
 
-void Graphics3D::setDisplay(HAL::Display*, const framework::RendererSettings*) {}
+void Graphics3D::emptyBatchers() {
+    batchers.resize(0);
+    mainBatcher = nullptr;
+}
 
-void Graphics3D::resetGraphics3D(int) {}
+void Graphics3D::releaseObjects() {
+    emptyBatchers();
+    statisticsText = nullptr;
+    backgroundQuad = nullptr;
+    backgroundTexture = nullptr;
+    backgroundImage = nullptr;
+    renderTarget = nullptr;
+    forgetDeviceState();
+    defaultAppearance = nullptr;
+    overlayCamera = nullptr;
+    screenCamera = nullptr;
+    currentCamera = nullptr;
+    lights.resize(0);
+    lightTransforms.resize(0);
+    defaultLight = nullptr;
+    defaultLightIndex = -1;
+}
 
-void Graphics3D::setGraphics3DDefaults() {}
+void Graphics3D::forgetDeviceState() {
+    lastAppearance = nullptr;
+    lastFog = nullptr;
+    lastCompositingMode = nullptr;
+    lastPolygonMode = nullptr;
+    lastMaterial = nullptr;
+    lastFogCounter = -1;
+    lastCompositingModeCounter = -1;
+    lastPolygonModeCounter = -1;
+    lastMaterialCounter = -1;
+    for (unsigned int& name : boundTextures)
+        name = 0xFFFFFFFF;
+    deviceLighting = false;
+    deviceFog = false;
+    deviceDepthWrite = false;
+    viewportX = viewportY = viewportWidth = viewportHeight = 0;
+}
+
+void Graphics3D::setDisplay(HAL::Display* newDisplay, const framework::RendererSettings* block) {
+    display = newDisplay;
+    settings = framework::RendererSettings();
+    if (block)
+        settings = *block;
+    resetGraphics3D(1);
+}
+
+void Graphics3D::resetGraphics3D(int mode) {
+    displayWidth = display ? display->width : 0;
+    displayHeight = display ? display->height : 0;
+
+    if (mode == 1) {
+        currentCamera = nullptr;
+        backgroundTexture = nullptr;
+        backgroundQuad = nullptr;
+        statisticsText = nullptr;
+        defaultAppearance = nullptr;
+        overlayCamera = nullptr;
+        backgroundImage = nullptr;
+        // Whatever the old context held is gone with it.
+        forgetDeviceState();
+        if (contextCreated)
+            destroyContext();
+        contextCreated = true;
+        createContext();
+        setGraphics3DDefaults();
+        configClass(display, &settings);
+        setViewport(displayWidth, displayHeight);
+
+        if (display) {
+            if (core::engineGlobals && !core::engineGlobals->defaultFont.ptr && hooks.createDefaultFont)
+                hooks.createDefaultFont();
+            if (defaultLightPending && settings.defaultLight) {
+                defaultLightPending = false;
+                Light* light = new ("render::Graphics3D::resetGraphics3D", 922) Light();
+                light->mode = Light::DIRECTIONAL;
+                defaultLight = light;
+            }
+            screenCamera = new ("render::Graphics3D::resetGraphics3D", 928) Camera();
+            overlayCamera = new ("render::Graphics3D::resetGraphics3D", 932) Camera();
+
+            emptyBatchers();
+            int flags = (settings.batcherFlags[0] ? 1 : 0) + (settings.batcherFlags[1] ? 2 : 0) +
+                        (settings.batcherFlags[2] ? 4 : 0) + (settings.batcherFlags[3] ? 8 : 0);
+            if (hooks.createBatcher) {
+                int count = settings.batcherCount > 0 ? settings.batcherCount : 0;
+                batchers.resize(count);
+                for (int i = 0; i < count; ++i)
+                    batchers[i] = createBatcher(this, flags);
+                mainBatcher = createBatcher(this, flags);
+            }
+
+            if (core::engineGlobals && core::engineGlobals->system.flipStatistics && statisticsText)
+                statisticsText->setScale(1.0f, -1.0f, 1.0f);
+            statisticsTransform = slm::mat4(1.0f);
+
+            Appearance* appearance = new ("render::Graphics3D::resetGraphics3D", 978) Appearance();
+            defaultAppearance = appearance;
+            appearance->polygonMode = new ("render::Graphics3D::resetGraphics3D", 980) PolygonMode();
+            appearance->compositingMode = new ("render::Graphics3D::resetGraphics3D", 981) CompositingMode();
+            Material* material = new ("render::Graphics3D::resetGraphics3D", 982) Material();
+            material->ambientColor = 0x333333;
+            material->diffuseColor = 0xFFCCCCCC;
+            material->emissiveColor = 0;
+            material->specularColor = 0;
+            material->shininess = 0.0f;
+            material->vertexColorTracking = false;
+            appearance->material = material;
+        }
+    } else {
+        setViewport(displayWidth, displayHeight);
+    }
+
+    // Screen pixels: origin at the bottom left, y up.
+    float width = static_cast<float>(displayWidth);
+    float height = static_cast<float>(displayHeight);
+    if (screenCamera)
+        screenCamera->setOrthographic(0.0f, width, 0.0f, height, 0.0f, 1000.0f);
+    if (overlayCamera)
+        overlayCamera->setOrthographic(0.0f, width, 0.0f, height, 0.0f, 1000.0f);
+}
+
+void Graphics3D::setGraphics3DDefaults() {
+    supportAntialiasing = true;
+    supportTrueColor = false;
+    supportDithering = true;
+    supportMipmapping = true;
+    supportPerspectiveCorrection = true;
+    supportLocalCameraLighting = false;
+    maxLights = MAX_LIGHTS;
+    maxViewportWidth = 0;
+    maxViewportHeight = 0;
+    maxViewportDimension = 0;
+    maxTextureDimension = 256;
+    maxSpriteCropDimension = 0x7FFFFFFF;
+    maxTransformsPerVertex = 2;
+    numTextureUnits = 1;
+    if (!display) {
+        core::Debug::log(2, "OGLES_Graphics3D created without functionality\n");
+        return;
+    }
+    for (float& c : colorScratch)
+        c = 0.0f;
+    displayWidth = display->width;
+    displayHeight = display->height;
+    queryCapabilities();
+    core::Debug::log(0x1000, "OpenGLES : maxViewportWidth     = %d\n", maxViewportWidth);
+    core::Debug::log(0x1000, "OpenGLES : maxViewportHeight    = %d\n", maxViewportHeight);
+    core::Debug::log(0x1000, "OpenGLES : maxViewportDimension = %d\n", maxViewportDimension);
+    core::Debug::log(0x1000, "OpenGLES : maxTextureDimension  = %d\n", maxTextureDimension);
+    resetLights();
+    initState();
+    core::Debug::log(0x1000, "Graphics3D: setGraphics3DDefaults\n");
+    setViewport(displayWidth, displayHeight);
+    setDepthRange(0.0f, 1.0f);
+}
 
 void Graphics3D::releaseDefaultObjects() {
+    emptyBatchers();
+    statisticsText = nullptr;
+    backgroundQuad = nullptr;
+    defaultAppearance = nullptr;
     if (core::engineGlobals && core::engineGlobals->graphics3D.ptr == this)
         core::engineGlobals->graphics3D = nullptr;
 }
 
-void Graphics3D::resetBuffers(bool) {}
+void Graphics3D::resetBuffers(bool deleteObjects) {
+    for (int i = 0; i < textures.size; ++i)
+        textures[i]->releaseGLName(deleteObjects);
+    // Releasing takes a buffer off its list: walk from the end.
+    for (int i = indexBuffers.size - 1; i >= 0; --i) {
+        if (i >= indexBuffers.size)
+            continue;
+        IndexBuffer* buffer = indexBuffers[i];
+        buffer->dirty = true;
+        if (buffer->deviceBuffer.name != -1)
+            buffer->releaseDeviceBuffer(deleteObjects);
+    }
+    for (int i = vertexBuffers.size - 1; i >= 0; --i) {
+        if (i >= vertexBuffers.size)
+            continue;
+        vertexBuffers[i]->releaseDeviceBuffer(deleteObjects);
+    }
+    if (!deleteObjects) {
+        dynamicBuffers = 0;
+        staticBuffers = 0;
+        bufferBytes = 0;
+        bufferRecreations = 0;
+    }
+}
 
-void Graphics3D::resetDevice() {}
+void Graphics3D::resetDevice() {
+    for (int i = 0; i < textures.size; ++i) {
+        Texture2D* texture = textures[i];
+        if (texture->getGLName() != 0)
+            continue;
+        texture->restore();
+        if (texture->getGLName() == 0)
+            core::Debug::log(
+                1, "Graphics3D resetDevice failed because it can not reset Texture2D (Image2D is missing)");
+    }
+}
 
-void Graphics3D::clear(Background*) {}
+void Graphics3D::clear(Background* background) {
+    if (!background) {
+        clearBuffers(0, true, true);
+    } else {
+        clearBuffers(background->color, background->depthClearEnabled, background->colorClearEnabled);
+        if (background->image && hooks.drawBackgroundImage)
+            hooks.drawBackgroundImage(this, background);
+    }
+    // What was batched before a clear is discarded.
+    for (int i = 0; i < batchers.size; ++i) {
+        Node* batcher = static_cast<Node*>(batchers[i].ptr);
+        if (batcherHasContent(batcher))
+            clearBatcher(batcher);
+    }
+    if (batcherHasContent(mainBatcher))
+        clearBatcher(mainBatcher);
+}
 
-void Graphics3D::flushBatchers() {}
+void Graphics3D::flushBatchers() {
+    slm::mat4 identity(1.0f);
+    auto flush = [&](Node* batcher) {
+        if (!batcherHasContent(batcher))
+            return;
+        batcher->render(this, &identity, 0xFFFF);
+        clearBatcher(batcher);
+        ++batcherFlushes;
+    };
+    flush(mainBatcher);
+    for (int i = 0; i < batchers.size; ++i)
+        flush(static_cast<Node*>(batchers[i].ptr));
+}
 
-void Graphics3D::releaseTarget() { frameActive = false; }
+void Graphics3D::releaseTarget() {
+    if (!renderTarget && hooks.renderStatistics)
+        hooks.renderStatistics(this);
+    flushBatchers();
+    resolveTarget();
+    if (!renderTarget)
+        swapBuffers();
+    renderTarget = nullptr;
+    frameActive = false;
+}
 
 void Graphics3D::setCamera(Camera* camera, const slm::mat4& transform) {
     if (camera && currentCamera && camera->projection == loadedProjection && transform == loadedCameraTransform)
         return;
+    // The default light stays at the camera.
+    if (defaultLightIndex != -1 && defaultLight)
+        setLight(defaultLightIndex, defaultLight, transform);
     if (camera != currentCamera.ptr && currentCamera)
         flushBatchers();
     if (camera) {
@@ -104,6 +386,8 @@ void Graphics3D::loadCamera() {
     loadedCameraTransform = cameraTransform;
     loadedViewMatrix = slm::inverse(cameraTransform);
     loadProjection();
+    for (int i = 0; i < lightConfigs.size; ++i)
+        lightConfigs[i].dirty = true;
 }
 
 void Graphics3D::setViewport(int width, int height) {
@@ -116,6 +400,121 @@ void Graphics3D::setViewport(int width, int height) {
     viewportWidth = width;
     viewportHeight = height;
     applyViewport(0, 0, width, height);
+}
+
+int Graphics3D::addLight(Light* light, const slm::mat4& transform) {
+    if (!settings.lighting)
+        return 0;
+    if (lights.size >= MAX_LIGHTS) {
+        core::Debug::log(2, "Graphics3D addLight : only %d lights are supported, light ignored\n", MAX_LIGHTS);
+        return -1;
+    }
+    lights.push_back(core::Ref<Light>(light));
+    lightTransforms.push_back(transform);
+    int index = lights.size - 1;
+    configureLight(light, index, transform);
+    return index;
+}
+
+void Graphics3D::setLight(int index, Light* light, const slm::mat4& transform) {
+    if (index < 0 || index >= lights.size || index >= lightTransforms.size)
+        return;
+    lights[index] = light;
+    lightTransforms[index] = transform;
+    configureLight(light, index, transform);
+}
+
+void Graphics3D::resetLights() {
+    core::Debug::log(0x1000, "resetLights\n");
+    defaultLightIndex = -1;
+    lights.resize(0);
+    lightTransforms.resize(0);
+    for (int i = 0; i < lightConfigs.size; ++i) {
+        lightConfigs[i].active = false;
+        lightConfigs[i].dirty = false;
+        lightConfigs[i].glIndex = -1;
+    }
+    applyLight(nullptr);
+}
+
+bool Graphics3D::configureLight(Light* light, int index, const slm::mat4& transform) {
+    if (!settings.lighting) {
+        applyLight(nullptr);
+        return true;
+    }
+    if (!light || !light->renderingEnabled || index < 0 || index >= lightConfigs.size)
+        return true;
+
+    LightConfig config;
+    config.transform = transform;
+    setFloats(config.position, 0.0f, 0.0f, 0.0f, -1.0f);
+    setFloats(config.diffuse, 0.0f, 0.0f, 0.0f, 0.0f);
+    setFloats(config.specular, 0.0f, 0.0f, 0.0f, 0.0f);
+    setFloats(config.ambient, 0.0f, 0.0f, 0.0f, 1.0f);
+    setFloats(config.spotDirection, 0.0f, 0.0f, -1.0f, 0.0f);
+    config.constantAttenuation = 0.0f;
+    config.linearAttenuation = 0.0f;
+    config.quadraticAttenuation = 0.0f;
+    config.spotCutoff = 180.0f;
+    config.spotExponent = 0.0f;
+    config.glIndex = index;
+    config.mode = light->mode;
+    config.dirty = true;
+    config.active = true;
+
+    float colour[4];
+    copyFloats(colour, colorToFloats(light->color, light->intensity));
+    switch (light->mode) {
+    case Light::AMBIENT:
+        setFloats(config.position, 0.0f, 0.0f, 0.0f, 0.0f);
+        copyFloats(config.ambient, colour);
+        break;
+    case Light::DIRECTIONAL:
+        setFloats(config.position, 0.0f, 0.0f, 1.0f, 0.0f);
+        copyFloats(config.diffuse, colour);
+        copyFloats(config.specular, colour);
+        break;
+    case Light::OMNI:
+        setFloats(config.position, 0.0f, 0.0f, 0.0f, 1.0f);
+        copyFloats(config.diffuse, colour);
+        copyFloats(config.specular, colour);
+        config.constantAttenuation = light->constantAttenuation;
+        config.linearAttenuation = light->linearAttenuation;
+        config.quadraticAttenuation = light->quadraticAttenuation;
+        break;
+    case Light::SPOT:
+        setFloats(config.position, 0.0f, 0.0f, 0.0f, 1.0f);
+        copyFloats(config.diffuse, colour);
+        config.constantAttenuation = light->constantAttenuation;
+        config.linearAttenuation = light->linearAttenuation;
+        config.quadraticAttenuation = light->quadraticAttenuation;
+        config.spotCutoff = light->spotAngle;
+        config.spotExponent = light->spotExponent;
+        break;
+    default:
+        break;
+    }
+    lightConfigs[index] = config;
+    return true;
+}
+
+bool Graphics3D::updateLights() {
+    if (!settings.lighting || !useLighting)
+        return true;
+    if (settings.defaultLight && defaultLight && defaultLightIndex == -1 &&
+        (lights.size == 0 || (lights.size == 1 && lights[0]->mode == Light::AMBIENT))) {
+        defaultLight->setTransform(cameraTransform);
+        defaultLightIndex = addLight(defaultLight, *defaultLight->getCompositeTransform());
+    }
+    for (int i = 0; i < lightConfigs.size; ++i) {
+        LightConfig& config = lightConfigs[i];
+        if (!config.dirty)
+            continue;
+        if (config.glIndex >= 0 && !applyLight(&config))
+            return false;
+        config.dirty = false;
+    }
+    return true;
 }
 
 DeviceBuffer Graphics3D::registerIndexBuffer(IndexBuffer* buffer, int bufferType, const void* data, int bytes) {

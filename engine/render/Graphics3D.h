@@ -2,16 +2,15 @@
 
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/String.h"
 #include "core/Vector.h"
+#include "framework/RendererSettings.h"
 #include "render/DeviceBuffer.h"
+#include "render/LightConfig.h"
 #include "slm/mat4.h"
 
 namespace HAL {
 class Display;
-}
-
-namespace framework {
-struct RendererSettings;
 }
 
 namespace render {
@@ -19,16 +18,45 @@ namespace render {
 class Appearance;
 class Background;
 class Camera;
+class CompositingMode;
+class Fog;
+class Image2D;
 class IndexBuffer;
+class Light;
+class Material;
+class Node;
+class Object3D;
+class PolygonMode;
+class RenderTarget;
 class Texture2D;
 class VertexBuffer;
-struct LightConfig;
 
 // The renderer. The device operations are the pure virtual slots; the back end
 // implements them. Everything else is the device-independent front end.
 class Graphics3D : public core::Object {
 public:
     enum Type { TYPE_NONE = 0, TYPE_OPENGL = 1, TYPE_OPENGL_SHADERS = 2 };
+    enum { MAX_LIGHTS = 8, MAX_TEXTURE_UNITS = 10 };
+
+    // Pieces of the renderer made by other classes: the built-in font, the batchers,
+    // the statistics overlay and the background image. Each does nothing while unset.
+    struct Hooks {
+        // Fills the engine globals' defaultFont.
+        void (*createDefaultFont)();
+        // A new batcher drawing through the renderer with the flag bits 1, 2, 4, 8.
+        Node* (*createBatcher)(Graphics3D* graphics, int flags);
+        // Whether the batcher holds anything to draw.
+        bool (*batcherHasContent)(Node* batcher);
+        // Empties the batcher without drawing.
+        void (*clearBatcher)(Node* batcher);
+        // The statistics text node, made at every configClass.
+        Node* (*createStatisticsText)(Graphics3D* graphics);
+        // Draws the statistics overlay at the end of a frame.
+        void (*renderStatistics)(Graphics3D* graphics);
+        // Draws the background's image over the viewport.
+        void (*drawBackgroundImage)(Graphics3D* graphics, Background* background);
+    };
+    static Hooks hooks;
 
     // Makes itself the engine globals' renderer.
     Graphics3D();
@@ -69,11 +97,12 @@ public:
     virtual void updateBuffer(DeviceBuffer* buffer, int offset, const void* data, int bytes) = 0;
     virtual void deleteBuffer(DeviceBuffer* buffer) = 0;
 
-    // Attaches the display and makes a full reset.
+    // Attaches the display (may be null) and makes a full reset.
     void setDisplay(HAL::Display* display, const framework::RendererSettings* settings);
     // Mode 1: full reset; any other mode: the viewport only.
     void resetGraphics3D(int mode);
     void setGraphics3DDefaults();
+    // Engine stop: the default objects and the engine globals' reference go.
     void releaseDefaultObjects();
     // Device lost: drops the device objects of every registered texture and buffer,
     // deleting them on the device when deleteObjects is set.
@@ -82,6 +111,8 @@ public:
     void resetDevice();
 
     // The frame.
+    // Clears with the background (null: black, depth and colour); unflushed batches
+    // are discarded.
     void clear(Background* background);
     void flushBatchers();
     void releaseTarget();
@@ -90,6 +121,15 @@ public:
     void setCamera(Camera* camera, const slm::mat4& cameraTransform);
     void loadCamera();
     void setViewport(int width, int height);
+
+    // Lights of the current frame, at most MAX_LIGHTS. addLight returns the light's index,
+    // -1 when it is refused, 0 with lighting switched off.
+    int addLight(Light* light, const slm::mat4& transform);
+    void setLight(int index, Light* light, const slm::mat4& transform);
+    void resetLights();
+    // Adds the default light when needed and sends the dirty configurations.
+    bool updateLights();
+    bool configureLight(Light* light, int index, const slm::mat4& transform);
 
     // Registries of device buffers. register returns the record createBuffer made.
     DeviceBuffer registerIndexBuffer(IndexBuffer* buffer, int type, const void* data, int bytes);
@@ -138,18 +178,46 @@ public:
     int bufferBytes;
     int bufferRecreations;
 
+    framework::RendererSettings settings;
+
     float colorScratch[4];
     slm::mat4 cameraTransform;
     slm::mat4 viewMatrix; // inverse of cameraTransform
-    unsigned int boundTextures[10]; // device texture name per unit, 0xFFFFFFFF for none
+    slm::mat4 statisticsTransform;
+    unsigned int boundTextures[MAX_TEXTURE_UNITS]; // device texture name per unit, 0xFFFFFFFF for none
 
+    Image2D* backgroundImage; // not counted
+    core::Ref<Node> statisticsText;
+    core::Ref<Camera> overlayCamera;
+    core::Ref<Node> backgroundQuad;
+    core::Ref<Appearance> defaultAppearance;
+
+    // The state objects last applied. Counted, so that no other object can take the
+    // address of one while it is cached.
+    core::Ref<Appearance> lastAppearance;
+    core::Ref<Fog> lastFog;
+    core::Ref<CompositingMode> lastCompositingMode;
+    core::Ref<PolygonMode> lastPolygonMode;
+    core::Ref<Material> lastMaterial;
+
+    core::Ref<Texture2D> backgroundTexture;
+    core::Ref<HAL::Display> display;
     core::Ref<Camera> currentCamera;
+    core::Ref<Camera> screenCamera;
+
+    core::Vector<core::Ref<Light>> lights;
+    core::Vector<slm::mat4> lightTransforms;
+    core::Vector<LightConfig> lightConfigs; // MAX_LIGHTS records
+    core::Ref<Light> defaultLight;
+
+    core::Ref<RenderTarget> renderTarget; // null: the window
 
     slm::mat4 loadedCameraTransform;
     slm::mat4 loadedViewMatrix;
     slm::mat4 loadedProjection;
     float depthNear;
     float depthFar;
+    unsigned int lastFpsTime;
 
     int type;
     int viewportX;
@@ -158,7 +226,16 @@ public:
     int viewportHeight;
     int displayWidth;
     int displayHeight;
+    int defaultLightIndex; // -1 while the default light is not in the list
     int currentScope;
+    int framesPerSecond;
+    int framesSinceFpsTime;
+
+    // Modification counters of the cached state objects; -1 while none is cached.
+    int lastFogCounter;
+    int lastCompositingModeCounter;
+    int lastPolygonModeCounter;
+    int lastMaterialCounter;
 
     bool defaultLightPending;
     bool contextCreated;
@@ -168,9 +245,25 @@ public:
     bool deviceFog;
     bool deviceDepthWrite;
 
+    // The batchers (each a render::Batcher) and the main batcher.
+    core::Vector<core::Ref<Object3D>> batchers;
+    core::String statisticsString;
+    core::Ref<Node> mainBatcher;
+
+protected:
+    // Forgets the appearance cache, the bound textures and the device flags: the device
+    // state is unknown after a new context.
+    void forgetDeviceState();
+    // Releases every default object, the cached state, the lights, the camera and the
+    // render target. The most derived destructor calls it while its device slots still
+    // exist; the base destructor calls it again, when there is nothing left to release.
+    void releaseObjects();
+
 private:
     Graphics3D(const Graphics3D&) = delete;
     Graphics3D& operator=(const Graphics3D&) = delete;
+
+    void emptyBatchers();
 };
 
 } // namespace render
