@@ -8,6 +8,11 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #endif
 
+#ifdef MOVRA_SANITIZE
+// SDL's start opens a D-Bus connection whose buffer libdbus keeps until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
