@@ -111,8 +111,8 @@ void SkinnedMesh::addTransform(Node* bone, int weight, int firstVertex, int coun
     if (!bone || !skeleton)
         return;
     if (firstVertex < 0 || count < 0 || static_cast<long long>(firstVertex) + count > vertexCount) {
-        core::Debug::log(2, "SkinnedMesh: vertices %d to %d are outside the mesh's %d vertices\n", firstVertex,
-                         firstVertex + count - 1, vertexCount);
+        core::Debug::log(2, "SkinnedMesh: vertices %d to %lld are outside the mesh's %d vertices\n", firstVertex,
+                         static_cast<long long>(firstVertex) + count - 1, vertexCount);
         return;
     }
     slm::mat4 inverse = slm::inverse(boneToMesh(bone));
