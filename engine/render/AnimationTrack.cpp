@@ -139,8 +139,10 @@ bool AnimationTrack::fits(int property, const KeyframeSequence* sequence) {
     int n = sequence->componentCount;
     if (static_cast<long long>(sequence->getKeyframeCount()) * n > sequence->values.size)
         return false;
-    if ((sequence->interpolation == KeyframeSequence::SLERP || sequence->interpolation == KeyframeSequence::SQUAD) &&
-        n != 4)
+    int interpolation = sequence->interpolation;
+    if (interpolation < KeyframeSequence::LINEAR || interpolation > KeyframeSequence::STEP)
+        return false;
+    if ((interpolation == KeyframeSequence::SLERP || interpolation == KeyframeSequence::SQUAD) && n != 4)
         return false;
     switch (property) {
     case ALPHA:

@@ -48,8 +48,9 @@ public:
 
     Object3D* duplicate() const override;
 
-    // Whether the sequence can drive the property: a known property, at least one
-    // keyframe, and the component count the property reads.
+    // Whether the sequence can drive the property: a known property and
+    // interpolation, at least one keyframe, and the component count the property
+    // reads (4 for SLERP and SQUAD).
     static bool fits(int property, const KeyframeSequence* sequence);
 
     // Has a controller active at the world time and a sequence that fits.

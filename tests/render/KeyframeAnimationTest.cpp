@@ -260,6 +260,8 @@ TEST_F(KeyframeAnimationTest, TracksWhoseComponentsDoNotFitAreRefusedWhenBuilt) 
         {AnimationTrack::CROP, 4, KeyframeSequence::STEP, true},
         {AnimationTrack::CROP, 3, KeyframeSequence::STEP, false},
         {AnimationTrack::ALPHA, 2, KeyframeSequence::LINEAR, false},
+        {AnimationTrack::INTENSITY, 1, 175, false},
+        {AnimationTrack::INTENSITY, 1, 181, false},
         {255, 1, KeyframeSequence::LINEAR, false},
         {277, 1, KeyframeSequence::LINEAR, false},
     };
