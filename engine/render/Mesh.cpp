@@ -228,19 +228,18 @@ bool Mesh::pick(int scopeMask, const float* origin, const float* direction, RayI
                 const slm::mat4* transform, int flags, float* hit) {
     if ((scope & scopeMask) == 0)
         return false;
-    if (!boxTest(origin, direction, result, transform, flags, hit))
+    slm::vec3 lo, ld;
+    toLocal(transform, origin, direction, lo, ld);
+    if (!boxTest(lo, ld, result, flags, hit))
         return false;
     if (flags & (PICK_BOX_ONLY | PICK_BOX_DISTANCE))
         return true;
-    return triangleTest(origin, direction, result, transform, flags);
+    return triangleTest(lo, ld, origin, direction, result, flags);
 }
 
-bool Mesh::boxTest(const float* origin, const float* direction, RayIntersection* result,
-                   const slm::mat4* transform, int flags, float* hit) {
+bool Mesh::boxTest(const slm::vec3& lo, const slm::vec3& ld, RayIntersection* result, int flags, float* hit) {
     float min[3], max[3];
     getBoundingBox(min, max, nullptr);
-    slm::vec3 lo, ld;
-    toLocal(transform, origin, direction, lo, ld);
 
     bool inside = true;
     for (int axis = 0; axis < 3; ++axis)
@@ -290,16 +289,14 @@ bool Mesh::boxTest(const float* origin, const float* direction, RayIntersection*
     return true;
 }
 
-bool Mesh::triangleTest(const float* origin, const float* direction, RayIntersection* result,
-                        const slm::mat4* transform, int flags) {
+bool Mesh::triangleTest(const slm::vec3& lo, const slm::vec3& ld, const float* origin, const float* direction,
+                        RayIntersection* result, int flags) {
     VertexArray* positions = vertexBuffer ? vertexBuffer->positions.ptr : nullptr;
     float s = vertexBuffer ? vertexBuffer->positionScale : 0.0f;
     // A zero scale puts every vertex on the bias: there is no triangle to hit.
     if (!positions || s == 0.0f)
         return false;
 
-    slm::vec3 lo, ld;
-    toLocal(transform, origin, direction, lo, ld);
     const float* b = vertexBuffer->positionBias;
     slm::vec3 rawOrigin = (lo - slm::vec3(b[0], b[1], b[2])) / s;
     slm::vec3 rawDirection = ld / s;

@@ -82,10 +82,10 @@ private:
     // The segment in the mesh's local space.
     static void toLocal(const slm::mat4* transform, const float* origin, const float* direction, slm::vec3& lo,
                         slm::vec3& ld);
-    bool boxTest(const float* origin, const float* direction, RayIntersection* result, const slm::mat4* transform,
-                 int flags, float* hit);
-    bool triangleTest(const float* origin, const float* direction, RayIntersection* result,
-                      const slm::mat4* transform, int flags);
+    // lo and ld: the segment in local space; origin and direction: in the caller's.
+    bool boxTest(const slm::vec3& lo, const slm::vec3& ld, RayIntersection* result, int flags, float* hit);
+    bool triangleTest(const slm::vec3& lo, const slm::vec3& ld, const float* origin, const float* direction,
+                      RayIntersection* result, int flags);
 };
 
 } // namespace render

@@ -307,4 +307,18 @@ TEST_F(MeshTest, InvalidateBuffersUploadsAndReleasesOnlyWithTheReleaseSetting) {
     buffer->releaseDeviceBuffer(true);
 }
 
+TEST_F(MeshTest, InvalidateBuffersUploadsThroughTheCurrentRendererAfterADeviceReset) {
+    core::Ref<Mesh> mesh = unitTriangle(graphics);
+    render::VertexBuffer* buffer = mesh->getVertexBuffer();
+    buffer->prepare(graphics);
+    graphics->resetBuffers(false);
+    ASSERT_EQ(buffer->graphics, nullptr);
+
+    globals->system.releaseUploadedData = true;
+    mesh->invalidateBuffers();
+    EXPECT_EQ(graphics->count("createBuffer"), 2);
+    EXPECT_NE(buffer->deviceBuffer.name, -1);
+    buffer->releaseDeviceBuffer(true);
+}
+
 } // namespace
