@@ -257,7 +257,8 @@ TEST_F(TextureDeviceCallsTest, WithoutDeviceTextureNothingReachesTheDevice) {
     texture->applyWrapping();
     texture->applyFiltering();
     texture->applyMipmapGeneration();
-    texture->updateRegion(new Image2D(Image2D::RGBA, 2, 2), 0, 0);
+    core::Ref<Image2D> region = new Image2D(Image2D::RGBA, 2, 2);
+    texture->updateRegion(region, 0, 0);
     texture->releaseGLName(true);
     texture->restore();
     EXPECT_TRUE(calls.empty());
