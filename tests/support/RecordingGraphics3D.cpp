@@ -33,6 +33,8 @@ bool isDynamic(int type) {
 
 RecordingGraphics3D::RecordingGraphics3D() {}
 
+RecordingGraphics3D::~RecordingGraphics3D() { releaseObjects(); }
+
 void RecordingGraphics3D::record(const std::string& text) { calls.push_back(text); }
 
 void RecordingGraphics3D::setDepthRange(float nearPlane, float farPlane) {

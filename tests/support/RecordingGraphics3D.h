@@ -23,6 +23,8 @@ public:
     };
 
     RecordingGraphics3D();
+    // Releases the default objects while the recording slots still exist.
+    ~RecordingGraphics3D() override;
 
     void setDepthRange(float nearPlane, float farPlane) override;
     void reserved2(int value) override;

@@ -616,10 +616,18 @@ void OGLES1_Graphics3D::setMaterial(Material* material) {
         }
     } else if (!s.colorMaterial) {
         s.colorMaterial = true;
+        // Tracking starts from the current colour. Not every driver copies it into the
+        // material when tracking is switched on, so it is sent as the material first.
         const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
         const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-        sendMaterial(GL_AMBIENT, ambient);
-        sendMaterial(GL_DIFFUSE, diffuse);
+        if (s.colorSent) {
+            const float* current = colorToFloatsWithAlpha(s.color, 1.0f);
+            sendMaterial(GL_AMBIENT, current);
+            sendMaterial(GL_DIFFUSE, current);
+        } else {
+            sendMaterial(GL_AMBIENT, ambient);
+            sendMaterial(GL_DIFFUSE, diffuse);
+        }
         gl.glEnable(GL_COLOR_MATERIAL);
         s.ambientSent = false;
         s.diffuseSent = false;

@@ -56,7 +56,7 @@ void OGLES_Graphics3D::forgetDeviceCache() {
     s.clearColorSent = false;
     s.polygonOffsetFactor = unknown;
     s.polygonOffsetUnits = unknown;
-    s.enabledLights = 0xFF;
+    s.enabledLights = 0;
     // A new context has every array and every texture unit switched off.
     s.vertexArray = false;
     s.colorArray = false;

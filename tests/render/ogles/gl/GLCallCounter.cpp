@@ -1,0 +1,132 @@
+#include "GLCallCounter.h"
+
+#include <algorithm>
+
+namespace movra_test {
+
+GLCallCounter* GLCallCounter::active = nullptr;
+
+namespace {
+
+template <auto Member> struct Wrapper;
+
+template <class R, class... Args, R (*HAL::GLFunctions::*Member)(Args...)> struct Wrapper<Member> {
+    static inline R (*saved)(Args...) = nullptr;
+    static inline const char* name = nullptr;
+
+    static R call(Args... args) {
+        if (GLCallCounter::active)
+            GLCallCounter::active->calls.push_back(name);
+        return saved(args...);
+    }
+
+    static void install(const char* entryName) {
+        name = entryName;
+        saved = HAL::gl.*Member;
+        if (saved)
+            HAL::gl.*Member = &call;
+    }
+
+    static void remove() {
+        if (HAL::gl.*Member == &call)
+            HAL::gl.*Member = saved;
+    }
+};
+
+#define MOVRA_GL_EACH(apply) \
+    apply(glActiveTexture) \
+    apply(glClientActiveTexture) \
+    apply(glBindBuffer) \
+    apply(glBufferData) \
+    apply(glGenBuffers) \
+    apply(glDeleteBuffers) \
+    apply(glBufferSubData) \
+    apply(glMapBuffer) \
+    apply(glUnmapBuffer) \
+    apply(glAlphaFunc) \
+    apply(glBindTexture) \
+    apply(glBlendFunc) \
+    apply(glClear) \
+    apply(glClearColor) \
+    apply(glClearDepth) \
+    apply(glColor4f) \
+    apply(glColorMask) \
+    apply(glColorPointer) \
+    apply(glCopyTexImage2D) \
+    apply(glCopyTexSubImage2D) \
+    apply(glCullFace) \
+    apply(glDeleteTextures) \
+    apply(glDepthFunc) \
+    apply(glDepthMask) \
+    apply(glDepthRange) \
+    apply(glDisable) \
+    apply(glDisableClientState) \
+    apply(glDrawElements) \
+    apply(glEnable) \
+    apply(glEnableClientState) \
+    apply(glFinish) \
+    apply(glFlush) \
+    apply(glFogf) \
+    apply(glFogfv) \
+    apply(glFrontFace) \
+    apply(glGenTextures) \
+    apply(glGetError) \
+    apply(glGetIntegerv) \
+    apply(glGetString) \
+    apply(glHint) \
+    apply(glLightModelfv) \
+    apply(glLightf) \
+    apply(glLightfv) \
+    apply(glLineWidth) \
+    apply(glLoadIdentity) \
+    apply(glLoadMatrixf) \
+    apply(glMaterialf) \
+    apply(glMaterialfv) \
+    apply(glMatrixMode) \
+    apply(glNormal3f) \
+    apply(glNormalPointer) \
+    apply(glPixelStorei) \
+    apply(glPointSize) \
+    apply(glPolygonOffset) \
+    apply(glPopMatrix) \
+    apply(glPushMatrix) \
+    apply(glReadPixels) \
+    apply(glShadeModel) \
+    apply(glStencilFunc) \
+    apply(glStencilOp) \
+    apply(glTexCoordPointer) \
+    apply(glTexEnvf) \
+    apply(glTexImage2D) \
+    apply(glTexParameteri) \
+    apply(glTexSubImage2D) \
+    apply(glVertexPointer) \
+    apply(glViewport)
+
+#define MOVRA_INSTALL(name) Wrapper<&HAL::GLFunctions::name>::install(#name);
+#define MOVRA_REMOVE(name) Wrapper<&HAL::GLFunctions::name>::remove();
+
+} // namespace
+
+GLCallCounter::GLCallCounter() {
+    MOVRA_GL_EACH(MOVRA_INSTALL)
+    active = this;
+}
+
+GLCallCounter::~GLCallCounter() {
+    active = nullptr;
+    MOVRA_GL_EACH(MOVRA_REMOVE)
+}
+
+int GLCallCounter::count(const std::string& name) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+std::vector<std::string> GLCallCounter::callsOtherThan(const std::vector<std::string>& names) const {
+    std::vector<std::string> result;
+    for (const std::string& call : calls)
+        if (std::find(names.begin(), names.end(), call) == names.end())
+            result.push_back(call);
+    return result;
+}
+
+} // namespace movra_test
