@@ -365,11 +365,7 @@ void OGLES1_Graphics3D::setTexCoordPointer(int unit, VertexArray* array, int str
         return;
     DeviceState& s = deviceState;
     if (array) {
-        selectTextureUnit(unit);
-        if (!s.texturing[unit]) {
-            gl.glEnable(GL_TEXTURE_2D);
-            s.texturing[unit] = true;
-        }
+        setTexturing(unit, true);
         setClientState(GL_TEXTURE_COORD_ARRAY, true, s.texCoordArray[unit]);
         gl.glTexCoordPointer(array->componentCount, getGLType(array->componentSize), stride, byteOffset(offset));
         ++textureMatricesInUse;
@@ -379,10 +375,20 @@ void OGLES1_Graphics3D::setTexCoordPointer(int unit, VertexArray* array, int str
         return;
     selectTextureUnit(unit);
     setClientState(GL_TEXTURE_COORD_ARRAY, false, s.texCoordArray[unit]);
-    if (s.texturing[unit]) {
+    setTexturing(unit, false);
+}
+
+void OGLES1_Graphics3D::setTexturing(int unit, bool on) {
+    if (unit < 0 || unit >= MAX_TEXTURE_UNITS)
+        return;
+    selectTextureUnit(unit);
+    if (deviceState.texturing[unit] == on)
+        return;
+    if (on)
+        gl.glEnable(GL_TEXTURE_2D);
+    else
         gl.glDisable(GL_TEXTURE_2D);
-        s.texturing[unit] = false;
-    }
+    deviceState.texturing[unit] = on;
 }
 
 int OGLES1_Graphics3D::getGLType(int componentSize) {
@@ -448,9 +454,7 @@ void OGLES1_Graphics3D::drawIndexBuffer(IndexBuffer* buffer) {
         linesDrawn += count >> 1;
         break;
     case IndexBuffer::POINT_SPRITES: {
-        int unit = deviceState.activeTexture >= 0 ? deviceState.activeTexture : 0;
-        gl.glEnable(GL_TEXTURE_2D);
-        deviceState.texturing[unit] = true;
+        setTexturing(deviceState.activeTexture >= 0 ? deviceState.activeTexture : 0, true);
         gl.glEnable(GL_POINT_SPRITE);
         gl.glTexEnvf(GL_POINT_SPRITE, GL_COORD_REPLACE, 1.0f);
         gl.glPointSize(static_cast<float>(pointSpriteSize));

@@ -75,6 +75,9 @@ public:
     void selectTextureUnit(int unit);
     // glMatrixMode through the cache.
     void setMatrixMode(int mode);
+    // GL_TEXTURE_2D on the unit through the cache; code outside the renderer that
+    // switches texturing uses this, so the cache stays true.
+    void setTexturing(int unit, bool on);
 
 private:
     void releaseContext();
