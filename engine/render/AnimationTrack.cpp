@@ -10,6 +10,7 @@
 #include "render/Light.h"
 #include "render/Material.h"
 #include "render/Node.h"
+#include "render/Sprite3D.h"
 #include "render/Texture2D.h"
 #include "render/VertexBuffer.h"
 #include "slm/quat.h"
@@ -37,6 +38,16 @@ int truncated(float value) {
     if (value <= -2147483648.0f)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+// Position from b[0] and b[1], and with four components the size from b[2] and b[3].
+void applyCrop(const core::Vector<float>& b, int& x, int& y, int& width, int& height) {
+    x = truncated(b[0] + 0.5f);
+    y = truncated(b[1] + 0.5f);
+    if (b.size >= 4) {
+        width = truncated(b[2] + 0.5f);
+        height = truncated(b[3] + 0.5f);
+    }
 }
 
 unsigned int colorByte(float value) { return static_cast<unsigned int>(clampTo(value, 0.0f, 1.0f) * 255.0f); }
@@ -273,14 +284,10 @@ void AnimationTrack::applyProperty(int property, Object3D* target, const core::V
     case CROP:
         if (b.size < 2)
             return;
-        if (Background* background = dynamic_cast<Background*>(target)) {
-            background->cropX = truncated(b[0] + 0.5f);
-            background->cropY = truncated(b[1] + 0.5f);
-            if (b.size >= 4) {
-                background->cropWidth = truncated(b[2] + 0.5f);
-                background->cropHeight = truncated(b[3] + 0.5f);
-            }
-        }
+        if (Background* background = dynamic_cast<Background*>(target))
+            applyCrop(b, background->cropX, background->cropY, background->cropWidth, background->cropHeight);
+        else if (Sprite3D* sprite = dynamic_cast<Sprite3D*>(target))
+            applyCrop(b, sprite->cropX, sprite->cropY, sprite->cropWidth, sprite->cropHeight);
         return;
     case DENSITY:
         if (Fog* fog = dynamic_cast<Fog*>(target))

@@ -1,3 +1,5 @@
+#include "FakeDevice.h"
+
 #include "core/Ref.h"
 #include "render/AnimationController.h"
 #include "render/AnimationTrack.h"
@@ -7,6 +9,7 @@
 #include "render/KeyframeSequence.h"
 #include "render/Light.h"
 #include "render/Material.h"
+#include "render/Sprite3D.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -363,7 +366,7 @@ TEST_F(KeyframeAnimationTest, LightAndNodeProperties) {
     EXPECT_TRUE(light->pickingEnabled);
 }
 
-TEST_F(KeyframeAnimationTest, MaterialBackgroundAndFogProperties) {
+TEST_F(KeyframeAnimationTest, MaterialBackgroundSpriteAndFogProperties) {
     core::Ref<render::Material> material(new render::Material());
     material->diffuseColor = 0x80102030u;
     addConstantTrack(material, AnimationTrack::DIFFUSE_COLOR, {1.0f, 0.0f, 1.0f});
@@ -388,6 +391,17 @@ TEST_F(KeyframeAnimationTest, MaterialBackgroundAndFogProperties) {
     EXPECT_EQ(background->cropY, 21);
     EXPECT_EQ(background->cropWidth, 64);
     EXPECT_EQ(background->cropHeight, 32);
+
+    // A sprite takes the whole crop from four components.
+    core::Ref<movra_test::FakeTexture> texture(new movra_test::FakeTexture());
+    texture->setImage(new render::Image2D(render::Image2D::RGBA, 64, 32));
+    core::Ref<render::Sprite3D> sprite(new render::Sprite3D(nullptr, texture));
+    addConstantTrack(sprite, AnimationTrack::CROP, {1.5f, 2.4f, 30.5f, -4.6f});
+    animate(sprite, 0);
+    EXPECT_EQ(sprite->cropX, 2);
+    EXPECT_EQ(sprite->cropY, 2);
+    EXPECT_EQ(sprite->cropWidth, 31);
+    EXPECT_EQ(sprite->cropHeight, -4);
 
     core::Ref<render::Fog> fog(new render::Fog());
     fog->density = 0.5f;
