@@ -25,6 +25,7 @@ Object3D::~Object3D() {
 }
 
 int Object3D::animate(int worldTime) {
+    AnimationTrack::animateTracks(this, worldTime);
     referencesScratch.resize(0);
     getReferences(&referencesScratch);
     for (int i = 0; i < referencesScratch.size; ++i)

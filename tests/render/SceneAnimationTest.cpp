@@ -111,7 +111,7 @@ TEST_F(SceneAnimationTest, AnimatingAWorldReachesMaterialsAndLightsDeepInTheTree
 
 // Needs Object3D::animate to evaluate the object's own tracks
 // (AnimationTrack::animateTracks) before it animates the references.
-TEST_F(SceneAnimationTest, DISABLED_AnimatingAWorldAppliesTheTracksDeepInTheTree) {
+TEST_F(SceneAnimationTest, AnimatingAWorldAppliesTheTracksDeepInTheTree) {
     DeepScene scene = deepScene();
     scene.world->animate(500);
     EXPECT_EQ(scene.material->emissiveColor, 0x00007F00u);
@@ -123,7 +123,7 @@ TEST_F(SceneAnimationTest, DISABLED_AnimatingAWorldAppliesTheTracksDeepInTheTree
 }
 
 // Needs the same.
-TEST_F(SceneAnimationTest, DISABLED_AnimatedBonesMoveTheSkinInTheSamePass) {
+TEST_F(SceneAnimationTest, AnimatedBonesMoveTheSkinInTheSamePass) {
     core::Ref<render::Group> scene(new render::Group());
     core::Ref<render::Group> skeleton(new render::Group());
     auto* bone = new render::Group();
