@@ -109,8 +109,6 @@ TEST_F(SceneAnimationTest, AnimatingAWorldReachesMaterialsAndLightsDeepInTheTree
     EXPECT_EQ(scene.light->lastTime, 250);
 }
 
-// Needs Object3D::animate to evaluate the object's own tracks
-// (AnimationTrack::animateTracks) before it animates the references.
 TEST_F(SceneAnimationTest, AnimatingAWorldAppliesTheTracksDeepInTheTree) {
     DeepScene scene = deepScene();
     scene.world->animate(500);
@@ -122,7 +120,6 @@ TEST_F(SceneAnimationTest, AnimatingAWorldAppliesTheTracksDeepInTheTree) {
     EXPECT_EQ(scene.light->intensity, 1.0f);
 }
 
-// Needs the same.
 TEST_F(SceneAnimationTest, AnimatedBonesMoveTheSkinInTheSamePass) {
     core::Ref<render::Group> scene(new render::Group());
     core::Ref<render::Group> skeleton(new render::Group());
