@@ -2,6 +2,8 @@
 
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
+#include "render/Batcher.h"
+#include "render/BatcherItem.h"
 #include "render/Graphics3D.h"
 #include "render/RayIntersection.h"
 #include "slm/intersect.h"
@@ -10,6 +12,8 @@
 #include "slm/vec4.h"
 
 #include <cfloat>
+#include <climits>
+#include <cmath>
 
 namespace render {
 
@@ -51,6 +55,29 @@ void copy3(float* out, const float* in) {
 }
 
 bool equal3(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+// Truncated towards zero and kept inside the int range; NaN gives 0.
+int toInt(float v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0f)
+        return INT_MAX;
+    if (v <= -2147483647.0f)
+        return -INT_MAX;
+    return static_cast<int>(v);
+}
+
+short toShort(float v) {
+    int i = toInt(std::round(v));
+    return static_cast<short>(i > 32767 ? 32767 : (i < -32768 ? -32768 : i));
+}
+
+// Grows a number list by n slots and returns the first new one.
+template <class T> T* grow(core::Vector<T>* list, int n) {
+    int at = list->size;
+    list->setSize(at + n);
+    return list->data + at;
+}
 
 } // namespace
 
@@ -150,6 +177,94 @@ void Mesh::invalidateBuffers() {
     for (int i = 0; i < appearances.size; ++i)
         if (appearances[i])
             appearances[i]->releaseTextureImages();
+}
+
+bool Mesh::addToBatch(Graphics3D*, BatcherItem* batch, const slm::mat4* transform) {
+    VertexArray* positions = vertexBuffer ? vertexBuffer->positions.ptr : nullptr;
+    if (!batch || !positions || !batch->positions)
+        return false;
+    const slm::mat4& m = transform ? *transform : identity;
+    const int vertices = positions->getVertexCount();
+    const float s = vertexBuffer->positionScale;
+    const float* b = vertexBuffer->positionBias;
+
+    int* p = grow(batch->positions.ptr, vertices * 3);
+    for (int i = 0; i < vertices; ++i) {
+        const core::Vector<float>& v = positions->getVertex(i);
+        slm::vec4 q = m * slm::vec4(s * (v.size > 0 ? v[0] : 0.0f) + b[0], s * (v.size > 1 ? v[1] : 0.0f) + b[1],
+                                    s * (v.size > 2 ? v[2] : 0.0f) + b[2], 1.0f);
+        p[i * 3 + 0] = toInt(q.x * Batcher::fixedPointScale);
+        p[i * 3 + 1] = toInt(q.y * Batcher::fixedPointScale);
+        p[i * 3 + 2] = toInt(q.z * Batcher::fixedPointScale);
+    }
+
+    IndexBuffer* indexBuffer = getIndexBuffer(0);
+    if (batch->indices && indexBuffer) {
+        int count = indexBuffer->indices.size;
+        unsigned short* out = grow(batch->indices, count);
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<unsigned short>(indexBuffer->indices[i] + batch->vertexCount);
+    }
+
+    // The batch has one coordinate list with one scale: the first unit with
+    // coordinates fills it, brought to the batch's scale.
+    if (batch->texCoords) {
+        VertexBuffer::TexCoordContainer* unit = nullptr;
+        for (int i = 0; i < vertexBuffer->texCoords.size && !unit; ++i)
+            if (vertexBuffer->texCoords[i] && vertexBuffer->texCoords[i]->array)
+                unit = vertexBuffer->texCoords[i];
+        short* out = grow(batch->texCoords, vertices * 2);
+        if (unit && batch->texCoordScale == 1.0f && unit->scale != 0.0f)
+            batch->texCoordScale = unit->scale;
+        float k = batch->texCoordScale != 0.0f ? batch->texCoordScale : 1.0f;
+        for (int i = 0; i < vertices; ++i) {
+            out[i * 2] = out[i * 2 + 1] = 0;
+            if (!unit)
+                continue;
+            const core::Vector<float>& c = unit->array->getVertex(i);
+            for (int axis = 0; axis < 2 && axis < c.size; ++axis)
+                out[i * 2 + axis] = toShort((c[axis] * unit->scale + unit->bias[axis]) / k);
+        }
+    }
+
+    if (batch->colors) {
+        VertexArray* colors = vertexBuffer->colors;
+        char* out = grow(batch->colors, vertices * 4);
+        unsigned int argb = vertexBuffer->defaultColor;
+        const char fallback[4] = {static_cast<char>(argb >> 16), static_cast<char>(argb >> 8), static_cast<char>(argb),
+                                  static_cast<char>(argb >> 24)};
+        for (int i = 0; i < vertices; ++i) {
+            for (int c = 0; c < 4; ++c)
+                out[i * 4 + c] = fallback[c];
+            if (!colors || colors->componentSize != 1 || i >= colors->getVertexCount())
+                continue;
+            int components = colors->componentCount < 4 ? colors->componentCount : 4;
+            for (int c = 0; c < components; ++c)
+                out[i * 4 + c] = colors->byteData[i * colors->componentCount + c];
+            if (components == 3)
+                out[i * 4 + 3] = static_cast<char>(0xFF);
+        }
+    }
+
+    if (batch->normals) {
+        VertexArray* normals = vertexBuffer->normals;
+        short* out = grow(batch->normals, vertices * 3);
+        for (int i = 0; i < vertices * 3; ++i)
+            out[i] = 0;
+        if (normals && (normals->componentSize == 1 || normals->componentSize == 2)) {
+            int n = normals->getVertexCount() < vertices ? normals->getVertexCount() : vertices;
+            int components = normals->componentCount < 3 ? normals->componentCount : 3;
+            for (int i = 0; i < n; ++i) {
+                for (int c = 0; c < components; ++c) {
+                    int at = i * normals->componentCount + c;
+                    // Byte normals reach the 16-bit range: 127 becomes 32766.
+                    out[i * 3 + c] = normals->componentSize == 2 ? normals->shortData[at]
+                                                                 : static_cast<short>(normals->byteData[at] * 258);
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void Mesh::rawBox(float* lmin, float* lmax) {

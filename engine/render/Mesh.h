@@ -47,6 +47,13 @@ public:
     bool pick(int scope, const float* origin, const float* direction, RayIntersection* result,
               const slm::mat4* transform, int flags, float* hit) override;
 
+    // Appends the first submesh to the batch: positions transformed and in fixed
+    // point, indices after the batch's vertex count, texture coordinates, colours and
+    // normals. Every list the batch has grows by the mesh's vertex count, with zeros
+    // or the default colour for what the buffer lacks. The caller advances the
+    // batch's vertex count.
+    bool addToBatch(Graphics3D* graphics, BatcherItem* batch, const slm::mat4* transform) override;
+
     // Ignored for a submesh that does not exist.
     void setAppearance(int submesh, Appearance* appearance);
 

@@ -2,6 +2,8 @@
 
 #include "core/EngineGlobals.h"
 #include "core/Ref.h"
+#include "render/Batcher.h"
+#include "render/BatcherItem.h"
 #include "render/RayIntersection.h"
 #include "render/SceneBuilders.h"
 #include "slm/transform.h"
@@ -282,6 +284,45 @@ TEST_F(MeshTest, DuplicateIsDeepAndDrawsTheSameGeometry) {
 
     ASSERT_TRUE(pick(copy, slm::vec3(0, 0, 5), slm::vec3(0, 0, -10)));
     EXPECT_EQ(result.node, copy.ptr);
+}
+
+TEST_F(MeshTest, AddToBatchAppendsTheFirstSubmeshInFixedPointAfterTheBatchsVertices) {
+    const float bias[3] = {1, 0, 0};
+    core::Ref<Mesh> mesh = meshOf(graphics, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}, 2.0f, bias);
+    render::VertexBuffer* buffer = mesh->getVertexBuffer();
+    core::Ref<render::VertexArray> coords = new render::VertexArray(3, 2, 2, 0);
+    const short texels[6] = {0, 0, 64, 0, 0, 64};
+    coords->set(3, texels);
+    buffer->setTexCoords(0, coords, 0.5f, nullptr);
+    buffer->setDefaultColor(0x80102030u);
+
+    core::Vector<short> texCoords;
+    core::Vector<unsigned short> indices;
+    core::Vector<char> colors;
+    core::Ref<render::BatcherItem> item = new render::BatcherItem();
+    item->texCoords = &texCoords;
+    item->indices = &indices;
+    item->colors = &colors;
+    item->vertexCount = 4;
+    slm::mat4 moved = translation(0, 0, 5);
+    ASSERT_TRUE(mesh->addToBatch(graphics, item, &moved));
+
+    const float k = render::Batcher::fixedPointScale;
+    const int expected[9] = {int(1 * k), 0, int(5 * k), int(3 * k), 0, int(5 * k), int(1 * k), int(2 * k), int(5 * k)};
+    ASSERT_EQ(item->positions->size, 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ((*item->positions)[i], expected[i]) << i;
+    ASSERT_EQ(indices.size, 3);
+    EXPECT_EQ(indices[0], 4);
+    EXPECT_EQ(indices[2], 6);
+    EXPECT_EQ(item->texCoordScale, 0.5f);
+    ASSERT_EQ(texCoords.size, 6);
+    EXPECT_EQ(texCoords[2], 64);
+    EXPECT_EQ(texCoords[5], 64);
+    ASSERT_EQ(colors.size, 12) << "lists grow in step, with the default colour";
+    EXPECT_EQ(colors[0], 0x10);
+    EXPECT_EQ(colors[2], 0x30);
+    EXPECT_EQ(static_cast<unsigned char>(colors[11]), 0x80);
 }
 
 TEST_F(MeshTest, InvalidateBuffersUploadsAndReleasesOnlyWithTheReleaseSetting) {
