@@ -45,4 +45,3 @@ private:
 
 } // namespace render
 
-MOVRA_TYPE_NAME(render::Node, "class render::Node")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TypeName.h"
 #include "render/Transformable.h"
 
 #include <cstdint>
@@ -57,3 +58,5 @@ private:
 };
 
 } // namespace render
+
+MOVRA_TYPE_NAME(render::Node, "class render::Node")
