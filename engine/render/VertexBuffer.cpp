@@ -13,8 +13,11 @@ namespace {
 const int NO_CHANGE = 0x7fffffff;
 
 // Extra vertices every block keeps, so that growing batches seldom need a
-// new device buffer.
-int reserveVertices(Graphics3D*) { return 1024; }
+// new device buffer: the renderer's dynamic-buffer reserve, read as vertices.
+int reserveVertices(Graphics3D* renderer) {
+    int reserve = renderer ? renderer->settings.dynamicBufferReserve : 0;
+    return reserve > 0 ? reserve : 0;
+}
 
 template <class T> T* duplicateOf(const core::Ref<T>& object) { return static_cast<T*>(object->duplicate()); }
 

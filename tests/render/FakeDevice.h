@@ -110,6 +110,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         device = new FakeDevice();
+        device->settings.setDefaults();
     }
     void TearDown() override {
         device->releaseDefaultObjects();

@@ -64,6 +64,15 @@ TEST_F(VertexBufferTest, ArraysArePackedBlockAfterBlockWithTheReserve) {
     EXPECT_EQ(device->vertexBuffers.size, 1);
 }
 
+TEST_F(VertexBufferTest, TheReserveIsTheRenderersDynamicBufferReserveInVertices) {
+    device->settings.dynamicBufferReserve = 16;
+    core::Ref<VertexBuffer> buffer = new VertexBuffer(device, VertexBuffer::USAGE_DYNAMIC);
+    buffer->setPositions(shorts(4, 3, 1), 1.0f, nullptr);
+    buffer->prepare(device);
+    EXPECT_EQ(buffer->capacity, 20);
+    EXPECT_EQ(buffer->positionsBlock.blockBytes, 20 * 6);
+}
+
 TEST_F(VertexBufferTest, LayoutOrderIsPositionsNormalsColoursThenUnits) {
     core::Ref<VertexBuffer> buffer = new VertexBuffer(device, VertexBuffer::USAGE_STATIC);
     buffer->setPositions(shorts(2, 3, 0), 1.0f, nullptr);
