@@ -129,9 +129,15 @@ unsigned char* Image2D::getPixels() {
     if (pixels || !isRestorable())
         return pixels;
     allocNewRawImage(format, width, height, nullptr);
-    if (pixelDecoder)
-        pixelDecoder(sourceName, this);
-    else
+    if (pixelDecoder) {
+        try {
+            pixelDecoder(sourceName, this);
+        } catch (...) {
+            // A half-decoded buffer is no picture: the next request decodes again.
+            freeBlockQuietly(pixels, "render::Image2D::getPixels", __LINE__);
+            throw;
+        }
+    } else
         core::Debug::log(1, "Image2D: no decoder for \"%s\"\n", sourceName.c_str());
     return pixels;
 }

@@ -155,3 +155,19 @@ TEST_F(Image2DTest, FillFirstPixelWritesTheValue255MostSignificantByteFirst) {
 }
 
 } // namespace
+
+namespace {
+
+void failingDecode(const core::String&, Image2D*) { throw 7; }
+
+} // namespace
+
+TEST_F(Image2DTest, AFailedDecodeLeavesNoBufferAndTheNextRequestDecodesAgain) {
+    core::Ref<Image2D> image = new Image2D(Image2D::RGB, 4, 4, core::String("Textures/a.png"));
+    Image2D::pixelDecoder = &failingDecode;
+    EXPECT_THROW(image->getPixels(), int);
+    EXPECT_EQ(image->pixels, nullptr);
+    Image2D::pixelDecoder = &Decoder::decode;
+    ASSERT_NE(image->getPixels(), nullptr);
+    EXPECT_EQ(Decoder::calls, 1);
+}
