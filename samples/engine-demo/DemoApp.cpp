@@ -1,9 +1,13 @@
 #include "DemoApp.h"
 
 #include "core/Debug.h"
+#include "render/Graphics3D.h"
+#include "render/RenderTarget.h"
 
 DemoApp::DemoApp(int frameLimit, bool logFps)
-    : frameLimit(frameLimit), logFps(logFps), frames(0), framesThisSecond(0), secondTime(0.0f) {}
+    : frameLimit(frameLimit), logFps(logFps), frames(0), framesThisSecond(0), secondTime(0.0f), scene(nullptr) {}
+
+DemoApp::~DemoApp() { delete scene; }
 
 bool DemoApp::update(float seconds) {
     ++frames;
@@ -15,12 +19,26 @@ bool DemoApp::update(float seconds) {
         framesThisSecond = 0;
         secondTime = 0.0f;
     }
+    if (scene)
+        scene->update(seconds);
     return frameLimit <= 0 || frames < frameLimit;
 }
 
-void DemoApp::render(render::Graphics3D*) {}
+void DemoApp::render(render::Graphics3D* graphics) {
+    graphics->renderTarget = nullptr;
+    graphics->makeCurrent();
+    graphics->frameActive = true;
+    graphics->beginFrame();
+    graphics->clear(nullptr);
+    if (scene)
+        scene->draw(graphics);
+    graphics->releaseTarget();
+}
 
-void DemoApp::createDevice(render::Graphics3D*) {}
+void DemoApp::createDevice(render::Graphics3D* graphics) {
+    delete scene;
+    scene = new DemoScene(graphics);
+}
 
 void DemoApp::lostDevice() {}
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "DemoScene.h"
 #include "framework/App.h"
 
 // The demo's application: counts frames, logs the frame rate once a second when asked,
-// and ends the loop after a given number of frames. Drawing comes with the renderer.
+// ends the loop after a given number of frames, and draws its scene every frame.
 class DemoApp : public framework::App {
 public:
     // frameLimit 0: run until the window is closed.
     DemoApp(int frameLimit, bool logFps);
+    ~DemoApp() override;
 
     bool update(float seconds) override;
     void render(render::Graphics3D* graphics) override;
@@ -22,4 +24,5 @@ public:
     int frames;
     int framesThisSecond;
     float secondTime;
+    DemoScene* scene; // made with the device
 };

@@ -1,6 +1,6 @@
 // engine-demo [--fps] [--frames N]
-// Opens the engine's 1280x720 window and runs the game loop until the window is closed,
-// or for N frames.
+// Opens the engine's 1280x720 window and draws a lit, fogged, half-transparent cube until
+// the window is closed, or for N frames.
 
 #include "DemoApp.h"
 
@@ -11,6 +11,8 @@
 #include "framework/EngineClasses.h"
 #include "framework/Framework.h"
 #include "framework/Settings.h"
+#include "render/Font2D.h"
+#include "render/ogles/OGLES1_Graphics3D.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,13 +47,20 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 const char* text(const char* s) { return s ? s : ""; }
 
+// The built-in font lives in the pool: it goes before the engine stop frees the pool.
+void stop(framework::Framework* fw) {
+    if (core::engineGlobals)
+        core::engineGlobals->defaultFont = nullptr;
+    delete fw;
+}
+
 // Logs the error line while the log still exists, then stops what was started.
 int fail(framework::Framework* fw, const char* format, const char* message) {
     char line[1024];
     std::snprintf(line, sizeof line, format, text(message));
     core::Debug::log(1, "%s\n", line);
     if (fw)
-        delete fw;
+        stop(fw);
     else
         framework::deInitEngineClasses();
     return 1;
@@ -76,6 +85,10 @@ int main(int argc, char** argv) {
     framework::Framework* fw = nullptr;
     try {
         fw = new framework::Framework(settings);
+        render::OGLES1_Graphics3D* graphics = new ("movra3DMain", 188) render::OGLES1_Graphics3D();
+        graphics->type = render::Graphics3D::TYPE_OPENGL;
+        core::Debug::log(0x1000, "createGraphics3D : GRAPHICS3D_TYPE_OPENGL_ES_1_X\n");
+        fw->setGraphics3D(graphics);
         fw->setApp(new DemoApp(options.frames, options.fps));
     } catch (const core::MemoryManagerException& e) {
         return fail(fw, "createFramework failed : Memory manager error (%s)", e.message);
@@ -88,6 +101,6 @@ int main(int argc, char** argv) {
     } catch (const Movra3DException& e) {
         return fail(fw, "engine-demo stopped : %s", e.message);
     }
-    delete fw;
+    stop(fw);
     return 0;
 }
