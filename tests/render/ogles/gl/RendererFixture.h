@@ -11,6 +11,7 @@
 #include "hal/InputState.h"
 #include "render/Appearance.h"
 #include "render/Camera.h"
+#include "render/Font2D.h"
 #include "render/IndexBuffer.h"
 #include "render/Light.h"
 #include "render/TriangleListArray.h"
@@ -51,6 +52,8 @@ protected:
 
     void TearDown() override {
         stop();
+        // The renderer may have made the built-in font; it lives in the pool.
+        globals->defaultFont = nullptr;
         display = nullptr;
         delete globals->displays;
         globals->displays = nullptr;
