@@ -8,16 +8,9 @@
 #include "hal/InputState.h"
 #include "hal/System.h"
 #include "hal/winapi/Sdl.h"
-#include "render/Graphics3D.h"
-
-#if __has_include("core/FileSystem.h")
 #include "core/FileSystem.h"
-#define MOVRA_HAS_FILE_SYSTEM 1
-#endif
-#if __has_include("render/Font2D.h")
 #include "render/Font2D.h"
-#define MOVRA_HAS_FONT 1
-#endif
+#include "render/Graphics3D.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -69,9 +62,7 @@ void deInitEngineClasses() {
         return;
     core::Debug::log(8, "STOP: deInitEngineClasses\n");
 
-#if defined(MOVRA_HAS_FONT)
     globals->defaultFont = nullptr;
-#endif
     if (globals->graphics3D) {
         globals->graphics3D->releaseDefaultObjects();
         // The renderer lives in the pool: let it go while the pool is still there.
@@ -81,9 +72,7 @@ void deInitEngineClasses() {
     if (globals->debug)
         globals->debug->setOutputFile(nullptr);
 
-#if defined(MOVRA_HAS_FILE_SYSTEM)
     delete globals->fileSystem;
-#endif
     globals->fileSystem = nullptr;
 
     delete globals->displays;

@@ -2,14 +2,12 @@
 
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
+#include "core/FileSystem.h"
 #include "core/MemoryManager.h"
+#include "render/Font2D.h"
+#include "render/Graphics3D.h"
 
 #include <cstdlib>
-
-#if __has_include("core/FileSystem.h")
-#include "core/FileSystem.h"
-#define MOVRA_TEST_HAS_FILE_SYSTEM 1
-#endif
 
 namespace movra_test {
 
@@ -51,11 +49,15 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     if (!globals)
         return;
+    // Objects of the pool go before the pool.
+    globals->defaultFont = nullptr;
+    if (globals->graphics3D) {
+        globals->graphics3D->releaseDefaultObjects();
+        globals->graphics3D = nullptr;
+    }
     debug->setOutputFile(nullptr);
-#if defined(MOVRA_TEST_HAS_FILE_SYSTEM)
     delete globals->fileSystem;
     globals->fileSystem = nullptr;
-#endif
     globals->memoryManager = nullptr;
     delete memoryManager;
     memoryManager = nullptr;
