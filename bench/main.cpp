@@ -87,13 +87,48 @@ const char* yesNo(bool clean) {
     return clean ? "clean" : "NOT CLEAN";
 }
 
-void printRatio(const char* label, const Run& engine, const Run& raw) {
-    if (!engine.done || !raw.done || raw.cpuMedian <= 0.0) {
-        std::printf("  %-44s (not run)\n", label);
+// Median and p95 CPU time of each loop over frames taken in turns, so that both see the
+// same machine load.
+struct SideBySide {
+    bool done = false;
+    double engineMedian = 0, engineP95 = 0, rawMedian = 0, rawP95 = 0;
+};
+
+SideBySide interleave(GLTap::Mode mode, int pairs) {
+    SideBySide result;
+    GLTap::setMode(mode);
+    harness->warmUp(Harness::ENGINE, 3);
+    harness->warmUp(Harness::RAW, 3);
+    std::vector<double> engine, raw;
+    engine.reserve(static_cast<size_t>(pairs));
+    raw.reserve(static_cast<size_t>(pairs));
+    for (int i = 0; i < pairs; ++i) {
+        engine.push_back(harness->frame(Harness::ENGINE).cpu);
+        raw.push_back(harness->frame(Harness::RAW).cpu);
+    }
+    GLTap::setMode(GLTap::REAL);
+    harness->warmUp(Harness::ENGINE, 3);
+    harness->warmUp(Harness::RAW, 3);
+    result.done = true;
+    result.engineMedian = percentile(engine, 0.5) * 1e6;
+    result.engineP95 = percentile(engine, 0.95) * 1e6;
+    result.rawMedian = percentile(raw, 0.5) * 1e6;
+    result.rawP95 = percentile(raw, 0.95) * 1e6;
+    return result;
+}
+
+void printRatio(const char* label, const SideBySide& times) {
+    if (!times.done || times.rawMedian <= 0.0 || times.rawP95 <= 0.0) {
+        std::printf("  %-46s (not measured)\n", label);
         return;
     }
-    std::printf("  %-44s %.2fx   (%.1f us / %.1f us; p95 %.2fx)\n", label, engine.cpuMedian / raw.cpuMedian,
-                engine.cpuMedian, raw.cpuMedian, raw.cpuP95 > 0.0 ? engine.cpuP95 / raw.cpuP95 : 0.0);
+    std::printf("  %-46s %6.2fx   (%.1f us / %.1f us; p95 %.1f us / %.1f us)\n", label,
+                times.engineMedian / times.rawMedian, times.engineMedian, times.rawMedian, times.engineP95,
+                times.rawP95);
+}
+
+double runRatio(const Run& engine, const Run& raw) {
+    return engine.done && raw.done && raw.cpuMedian > 0.0 ? engine.cpuMedian / raw.cpuMedian : 0.0;
 }
 
 // One row of two measured values; "-" for a run that was filtered out.
@@ -118,7 +153,7 @@ void printTimes(const char* label, const Run& engine, const Run& raw) {
 }
 
 void printSummary(const Harness::CallProfile& engineCalls, const Harness::CallProfile& rawCalls,
-                  long long differing) {
+                  long long differing, const SideBySide& real, const SideBySide& stubbed) {
     movra_bench::BenchScene& scene = harness->scene();
     movra_bench::BenchGraphics3D* graphics = harness->graphics();
     const int submeshes = static_cast<int>(scene.meshes.size()) * movra_bench::BenchScene::SUBMESHES_PER_MESH;
@@ -176,10 +211,12 @@ void printSummary(const Harness::CallProfile& engineCalls, const Harness::CallPr
     else
         std::printf("  frame images: could not be compared\n");
 
-    std::printf("\nENGINE / RAW-GL RATIO (median CPU time per frame)\n");
-    printRatio("with the OpenGL driver:", runs[Harness::ENGINE][0], runs[Harness::RAW][0]);
-    printRatio("GL calls stubbed (engine's own CPU vs loop's):", runs[Harness::ENGINE][1],
-               runs[Harness::RAW][1]);
+    std::printf("\nENGINE / RAW-GL RATIO (median CPU time per frame, engine and raw GL frames in turns)\n");
+    printRatio("with the OpenGL driver:", real);
+    printRatio("GL calls stubbed (engine's own CPU vs loop's):", stubbed);
+    std::printf("  (separate benchmark runs: %.2fx with the driver, %.2fx stubbed)\n",
+                runRatio(runs[Harness::ENGINE][0], runs[Harness::RAW][0]),
+                runRatio(runs[Harness::ENGINE][1], runs[Harness::RAW][1]));
 
     bool measured = engine.done;
     bool clean = measured && engine.poolAllocations == 0.0 && engine.recreations == 0.0;
@@ -253,7 +290,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
 
-    printSummary(engineCalls, rawCalls, differing);
+    const SideBySide real = interleave(GLTap::REAL, framesPerRun);
+    const SideBySide stubbed = interleave(GLTap::STUBBED, framesPerRun);
+    printSummary(engineCalls, rawCalls, differing, real, stubbed);
     harness = nullptr;
     bench.stop();
     benchmark::Shutdown();
