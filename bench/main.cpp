@@ -83,7 +83,7 @@ void runFrames(benchmark::State& state, Harness::Loop loop, GLTap::Mode mode) {
     }
 }
 
-const char* yesNo(bool clean) {
+const char* steadyStateVerdict(bool clean) {
     return clean ? "clean" : "NOT CLEAN";
 }
 
@@ -221,7 +221,7 @@ void printSummary(const Harness::CallProfile& engineCalls, const Harness::CallPr
     bool measured = engine.done;
     bool clean = measured && engine.poolAllocations == 0.0 && engine.recreations == 0.0;
     std::printf("\nsteady state: %s (%.2f pool allocations, %.2f buffer re-creations per frame)\n",
-                measured ? yesNo(clean) : "not measured", engine.poolAllocations, engine.recreations);
+                measured ? steadyStateVerdict(clean) : "not measured", engine.poolAllocations, engine.recreations);
     if (measured && engine.poolAllocations != 0.0) {
         int frees = 0;
         std::vector<movra_bench::AllocationTrace::Site> sites = harness->traceAllocations(&frees);
