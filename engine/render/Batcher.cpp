@@ -11,7 +11,6 @@
 #include "render/PolygonMode.h"
 #include "render/Text3D.h"
 #include "render/Texture2D.h"
-#include "render/TriangleListArray.h"
 #include "render/VertexArray.h"
 #include "render/VertexBuffer.h"
 
@@ -26,35 +25,6 @@ float Batcher::fixedPointInverseScale = 1.0f / 32.0f;
 namespace {
 
 const float ZERO_BIAS[3] = {0.0f, 0.0f, 0.0f};
-
-// The unit quad of the renderer's quad meshes: 16-bit positions, unit-0 texture
-// coordinates with image row 0 at the top edge, a dynamic vertex buffer; flag 0x02
-// adds an empty colour array, 0x04 a normal array, and 0x01 keeps the six indices.
-Mesh* createQuadMesh(Graphics3D* graphics, int flags) {
-    static const char* const TAG = "render::Graphics3D::createMesh";
-    static const short POSITIONS[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
-    static const short TEXCOORDS[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-    static const unsigned short INDICES[6] = {0, 2, 3, 0, 1, 2};
-
-    core::Ref<VertexArray> positions = new (TAG, 1144) VertexArray(4, 3, 2, 0);
-    positions->set(4, POSITIONS);
-    core::Ref<VertexArray> texCoords = new (TAG, 1156) VertexArray(4, 2, 2, 0);
-    texCoords->set(4, TEXCOORDS);
-    core::Ref<VertexBuffer> vertexBuffer =
-        new ("render::Graphics3D::createNewVertexBuffer", 1045) VertexBuffer(graphics, VertexBuffer::USAGE_DYNAMIC);
-    if (flags & 0x02)
-        vertexBuffer->setColors(new (TAG, 1164) VertexArray(0, 4, 1, 0xFF));
-    if (flags & 0x04)
-        vertexBuffer->setNormals(new (TAG, 1171) VertexArray(4, 3, 2, 0));
-    vertexBuffer->setPositions(positions, 1.0f, nullptr);
-    vertexBuffer->setTexCoords(0, texCoords, 1.0f, nullptr);
-    core::Ref<IndexBuffer> indices = new (TAG, 1179) TriangleListArray(6, INDICES, IndexBuffer::USAGE_DYNAMIC);
-    Mesh* mesh = new (TAG, 1191) Mesh(vertexBuffer, indices);
-    indices->dirty = true;
-    if (!(flags & 0x01))
-        indices->indices.setSize(0);
-    return mesh;
-}
 
 VertexArray* texCoordArray(VertexBuffer* buffer) {
     if (buffer->texCoords.size == 0 || !buffer->texCoords[0])
@@ -153,7 +123,7 @@ void Batcher::createMesh() {
     int format = colors ? 10 : 8;
     if (normals)
         format += 4;
-    mesh = createQuadMesh(graphics, format);
+    mesh = Graphics3D::createMesh(graphics, IndexBuffer::TRIANGLE_LIST, format);
     mapVertexArrays();
     item.reset(false);
 }

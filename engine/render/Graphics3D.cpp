@@ -6,13 +6,23 @@
 #include "render/Appearance.h"
 #include "render/Background.h"
 #include "render/Camera.h"
+#include "render/CompositingMode.h"
+#include "render/Image2D.h"
 #include "render/IndexBuffer.h"
 #include "render/Light.h"
+#include "render/LineListArray.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
 #include "render/Node.h"
+#include "render/PolygonMode.h"
 #include "render/RenderTarget.h"
 #include "render/Texture2D.h"
+#include "render/TriangleListArray.h"
+#include "render/VertexArray.h"
 #include "render/VertexBuffer.h"
 #include "slm/transform.h"
+
+#include <cmath>
 
 namespace render {
 
@@ -319,10 +329,15 @@ void Graphics3D::clear(Background* background) {
         clearBuffers(0, true, true);
     } else {
         clearBuffers(background->color, background->depthClearEnabled, background->colorClearEnabled);
-        if (background->image && hooks.drawBackgroundImage)
-            hooks.drawBackgroundImage(this, background);
     }
-    // What was batched before a clear is discarded.
+    // What was batched before a clear is discarded, also when the background image's
+    // camera change would otherwise draw it.
+    discardBatches();
+    if (background && background->image)
+        drawBackgroundImage(background);
+}
+
+void Graphics3D::discardBatches() {
     for (int i = 0; i < batchers.size; ++i) {
         Node* batcher = static_cast<Node*>(batchers[i].ptr);
         if (batcherHasContent(batcher))
@@ -330,6 +345,177 @@ void Graphics3D::clear(Background* background) {
     }
     if (batcherHasContent(mainBatcher))
         clearBatcher(mainBatcher);
+}
+
+Mesh* Graphics3D::createMesh(Graphics3D* graphics, int type, int flags) {
+    static const char* const TAG = "render::Graphics3D::createMesh";
+    static const float FLOAT_POSITIONS[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    static const short SHORT_POSITIONS[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    static const short TEXCOORDS[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+    static const unsigned short TRIANGLES[6] = {0, 2, 3, 0, 1, 2};
+    if (type != IndexBuffer::TRIANGLE_LIST && type != IndexBuffer::LINE_LIST) {
+        core::Debug::log(2, "Graphics3D createMesh : unknown primitive type %d\n", type);
+        return nullptr;
+    }
+
+    core::Ref<VertexArray> positions;
+    if (flags & MESH_FLOAT_POSITIONS) {
+        positions = new (TAG, 1133) VertexArray(4, 3, 4, 0);
+        positions->set(4, FLOAT_POSITIONS);
+    } else {
+        positions = new (TAG, 1144) VertexArray(4, 3, 2, 0);
+        positions->set(4, SHORT_POSITIONS);
+    }
+    core::Ref<VertexArray> texCoords = new (TAG, 1156) VertexArray(4, 2, 2, 0);
+    texCoords->set(4, TEXCOORDS);
+    core::Ref<VertexBuffer> vertexBuffer =
+        new ("render::Graphics3D::createNewVertexBuffer", 1045) VertexBuffer(graphics, VertexBuffer::USAGE_DYNAMIC);
+    if (flags & MESH_COLORS)
+        vertexBuffer->setColors(new (TAG, 1164) VertexArray(0, 4, 1, 0xFF));
+    if (flags & MESH_NORMALS)
+        vertexBuffer->setNormals(new (TAG, 1171) VertexArray(4, 3, 2, 0));
+    vertexBuffer->setPositions(positions, 1.0f, nullptr);
+    vertexBuffer->setTexCoords(0, texCoords, 1.0f, nullptr);
+
+    core::Ref<IndexBuffer> indices;
+    if (type == IndexBuffer::TRIANGLE_LIST)
+        indices = new (TAG, 1179) TriangleListArray(6, TRIANGLES, IndexBuffer::USAGE_DYNAMIC);
+    else
+        indices = new (TAG, 1182) LineListArray();
+    Mesh* mesh = new (TAG, 1191) Mesh(vertexBuffer, indices);
+    indices->dirty = true;
+    indices->indices.setSize((flags & MESH_KEEP_INDICES) ? 6 : 0);
+    return mesh;
+}
+
+Mesh* Graphics3D::create2DPolygonWithDefaultAppearance(Graphics3D* graphics, Object3D* source) {
+    static const char* const TAG = "render::Graphics3D::create2DPolygonWithDefaultAppearance";
+    Mesh* mesh = createMesh(graphics, IndexBuffer::TRIANGLE_LIST, MESH_KEEP_INDICES);
+    try {
+        core::Ref<PolygonMode> polygonMode = new (TAG, 1225) PolygonMode();
+        polygonMode->setCulling(PolygonMode::CULL_NONE);
+        core::Ref<CompositingMode> compositingMode = new (TAG, 1229) CompositingMode();
+        compositingMode->setBlending(CompositingMode::ALPHA);
+        compositingMode->setDepthTestEnable(false);
+        compositingMode->setDepthWriteEnable(false);
+        core::Ref<Material> material = new (TAG, 1235) Material();
+        material->setAmbientColor(0xFFFFFFFF);
+        material->setDiffuseColor(0xFFFFFFFF);
+        material->setEmissiveColor(0);
+        material->setSpecularColor(0);
+        material->setShininess(0.0f);
+        material->setVertexColorTrackingEnable(false);
+        core::Ref<Appearance> appearance = new (TAG, 1240) Appearance();
+
+        if (Image2D* image = dynamic_cast<Image2D*>(source)) {
+            core::Ref<Texture2D> texture = graphics ? graphics->createNewTexture(false, Image2D::RGBA, 0, 0) : nullptr;
+            if (texture) {
+                texture->setImage(image);
+                appearance->setTexture(0, texture);
+            }
+        } else if (Texture2D* texture = dynamic_cast<Texture2D*>(source)) {
+            appearance->setTexture(0, texture);
+        }
+        appearance->polygonMode = polygonMode;
+        appearance->compositingMode = compositingMode;
+        appearance->material = material;
+        mesh->setAppearance(0, appearance);
+    } catch (...) {
+        delete mesh;
+        throw;
+    }
+    return mesh;
+}
+
+namespace {
+
+Texture2D* unitZeroTexture(Mesh* mesh) {
+    Appearance* appearance = mesh ? mesh->getAppearance(0) : nullptr;
+    return appearance && appearance->textures.size > 0 ? appearance->textures[0].ptr : nullptr;
+}
+
+} // namespace
+
+void Graphics3D::setBackgroundImage(Image2D* image) {
+    if (!backgroundQuad) {
+        backgroundQuad = create2DPolygonWithDefaultAppearance(this, image);
+    } else if (Texture2D* texture = unitZeroTexture(backgroundQuad)) {
+        texture->setImage(image);
+    } else if (image && backgroundQuad->getAppearance(0)) {
+        // A quad made without an image has no texture yet.
+        core::Ref<Texture2D> made = createNewTexture(false, Image2D::RGBA, 0, 0);
+        if (made) {
+            made->setImage(image);
+            backgroundQuad->getAppearance(0)->setTexture(0, made);
+        }
+    }
+    backgroundTexture = unitZeroTexture(backgroundQuad);
+    backgroundImage = image;
+}
+
+void Graphics3D::drawBackgroundImage(Background* background) {
+    Image2D* image = background->image;
+    slm::mat4 keptTransform = cameraTransform;
+    core::Ref<Camera> keptCamera = currentCamera;
+    if (image != backgroundImage)
+        setBackgroundImage(image);
+    setCamera(screenCamera, slm::mat4(1.0f));
+
+    const float W = static_cast<float>(displayWidth);
+    const float H = static_cast<float>(displayHeight);
+    const float iw = static_cast<float>(image->width);
+    const float ih = static_cast<float>(image->height);
+    const float cx = static_cast<float>(background->cropX);
+    const float cy = static_cast<float>(background->cropY);
+    const float cw = static_cast<float>(background->cropWidth);
+    const float ch = static_cast<float>(background->cropHeight);
+    float qw = W, qh = H;
+    float ox = 1.0f, oy = 1.0f;
+    float sx = 1.0f, sy = 1.0f;
+    float ux = 1.0f, uy = 1.0f;
+    if (background->imageModeX == Background::BORDER) {
+        qw = W * iw / cw;
+        ox = -cx;
+    } else {
+        sx = cw / iw;
+        ux = cx / iw;
+    }
+    if (background->imageModeY == Background::BORDER) {
+        qh = H * ih / ch;
+        oy = -cy;
+    } else {
+        sy = ch / ih;
+        uy = cy / ih;
+    }
+    slm::mat4 quadMatrix = slm::translate(slm::vec3(ox, oy, 0.0f));
+    postScale(quadMatrix, qw, qh, 1.0f);
+
+    if (backgroundTexture) {
+        // An image smaller than its power-of-two texture fills only the texture's
+        // corner: the crop is brought into that corner, its offset first reduced
+        // to one image width, as repeating the whole texture would repeat the gap.
+        Texture2D* texture = backgroundTexture;
+        if (texture->allocatedWidth > 0 && texture->allocatedWidth != image->width) {
+            float r = iw / static_cast<float>(texture->allocatedWidth);
+            ux = (ux - std::floor(ux)) * r;
+            sx *= r;
+        }
+        if (texture->allocatedHeight > 0 && texture->allocatedHeight != image->height) {
+            float r = ih / static_cast<float>(texture->allocatedHeight);
+            uy = (uy - std::floor(uy)) * r;
+            sy *= r;
+        }
+        texture->setScale(sx, sy, 1.0f);
+        texture->setTranslation(ux, uy, 0.0f);
+    }
+
+    bool lighting = useLighting;
+    useLighting = false;
+    currentScope = 0xFFFF;
+    backgroundQuad->render(this, &quadMatrix, 0xFFFF);
+    useLighting = lighting;
+
+    setCamera(keptCamera, keptTransform);
 }
 
 void Graphics3D::flushBatchers() {

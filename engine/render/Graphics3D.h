@@ -24,6 +24,7 @@ class Image2D;
 class IndexBuffer;
 class Light;
 class Material;
+class Mesh;
 class Node;
 class Object3D;
 class PolygonMode;
@@ -53,8 +54,6 @@ public:
         Node* (*createStatisticsText)(Graphics3D* graphics);
         // Draws the statistics overlay at the end of a frame.
         void (*renderStatistics)(Graphics3D* graphics);
-        // Draws the background's image over the viewport.
-        void (*drawBackgroundImage)(Graphics3D* graphics, Background* background);
     };
     static Hooks hooks;
 
@@ -116,6 +115,25 @@ public:
     void clear(Background* background);
     void flushBatchers();
     void releaseTarget();
+
+    // Vertex format bits of createMesh.
+    enum {
+        MESH_KEEP_INDICES = 0x01,   // the index buffer keeps its six indices; else it holds none
+        MESH_COLORS = 0x02,         // an empty colour array, four bytes a vertex
+        MESH_NORMALS = 0x04,        // four zero 16-bit normals
+        MESH_FLOAT_POSITIONS = 0x10 // float positions; else 16-bit
+    };
+    // The unit quad (0,0)-(1,1) in z = 0 with unit-0 texture coordinates that put image
+    // row 0 at its top edge, in a dynamic vertex buffer; one submesh, no appearance.
+    // type is IndexBuffer::TRIANGLE_LIST (the two triangles) or IndexBuffer::LINE_LIST
+    // (six zero indices); any other type gives null.
+    static Mesh* createMesh(Graphics3D* graphics, int type, int flags);
+    // The triangle quad with an appearance for flat, unlit, blended drawing: no culling,
+    // alpha blending, no depth test or write, a white material. source may be an
+    // Image2D (it gets a texture of its own), a Texture2D or null (no texture).
+    static Mesh* create2DPolygonWithDefaultAppearance(Graphics3D* graphics, Object3D* source);
+    // Puts the image on the background quad, making the quad on first use.
+    void setBackgroundImage(Image2D* image);
 
     // Returns at once when camera and transform match what is loaded.
     void setCamera(Camera* camera, const slm::mat4& cameraTransform);
@@ -189,7 +207,7 @@ public:
     Image2D* backgroundImage; // not counted
     core::Ref<Node> statisticsText;
     core::Ref<Camera> overlayCamera;
-    core::Ref<Node> backgroundQuad;
+    core::Ref<Mesh> backgroundQuad;
     core::Ref<Appearance> defaultAppearance;
 
     // The state objects last applied. Counted, so that no other object can take the
@@ -264,6 +282,10 @@ private:
     Graphics3D& operator=(const Graphics3D&) = delete;
 
     void emptyBatchers();
+    // Empties every batcher that holds something, without drawing.
+    void discardBatches();
+    // The background's image over the viewport, with the screen camera.
+    void drawBackgroundImage(Background* background);
 };
 
 } // namespace render
