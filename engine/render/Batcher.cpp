@@ -2,9 +2,7 @@
 
 #include "render/Appearance.h"
 #include "render/CompositingMode.h"
-#include "core/EngineGlobals.h"
 #include "render/Font2D.h"
-#include "render/Font2DBitmap.h"
 #include "render/Graphics3D.h"
 #include "render/IndexBuffer.h"
 #include "render/Mesh.h"
@@ -39,41 +37,7 @@ int shiftFor(int v, int s) {
     return s;
 }
 
-void createDefaultFont() {
-    if (core::engineGlobals)
-        core::engineGlobals->defaultFont = Font2DBitmap::createROMFont();
-}
-
-Node* createBatcher(Graphics3D* graphics, int flags) {
-    return new ("render::Graphics3D::createNewBatcher", 1040) Batcher(graphics, flags);
-}
-
-bool batcherHasContent(Node* node) {
-    Batcher* batcher = dynamic_cast<Batcher*>(node);
-    return batcher && batcher->holdsSomething();
-}
-
-void clearBatcher(Node* node) {
-    if (Batcher* batcher = dynamic_cast<Batcher*>(node))
-        batcher->clear();
-}
-
-Node* createStatisticsText(Graphics3D*) { return new ("render::OGLES_Graphics3D::configClass", 46) Text3D(); }
-
-// Any program that batches links this file, and with it the renderer's hooks.
-struct HookInstaller {
-    HookInstaller() { Batcher::installRendererHooks(); }
-} hookInstaller;
-
 } // namespace
-
-void Batcher::installRendererHooks() {
-    Graphics3D::hooks.createDefaultFont = createDefaultFont;
-    Graphics3D::hooks.createBatcher = createBatcher;
-    Graphics3D::hooks.batcherHasContent = batcherHasContent;
-    Graphics3D::hooks.clearBatcher = clearBatcher;
-    Graphics3D::hooks.createStatisticsText = createStatisticsText;
-}
 
 void Batcher::setFixedPointShift(int setting) {
     // 2^shift must stay a positive 32-bit int.
@@ -281,7 +245,7 @@ Batcher* Batcher::selectBatcher(Graphics3D* renderer, Appearance* nodeAppearance
         return nullptr;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < renderer->batchers.size; ++i) {
-            Batcher* batcher = dynamic_cast<Batcher*>(renderer->batchers[i].ptr);
+            Batcher* batcher = renderer->batchers[i];
             if (batcher && batcher->accepts(nodeAppearance, nodeTexture))
                 return batcher;
         }

@@ -30,10 +30,6 @@ public:
     // A setting of 0 or above is the shift; a negative one gives 5.
     static void setFixedPointShift(int setting);
 
-    // Lets the renderer make its batchers, the built-in font and the statistics text.
-    // Runs when this file is linked; a program may call it again.
-    static void installRendererHooks();
-
     Batcher(Graphics3D* graphics, int flags);
     ~Batcher() override;
 
@@ -94,3 +90,5 @@ private:
 };
 
 } // namespace render
+
+MOVRA_TYPE_NAME(render::Batcher, "class render::Batcher")

@@ -2,11 +2,15 @@
 
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
+#include "core/MemoryManager.h"
 #include "hal/Display.h"
+#include "hal/System.h"
 #include "render/Appearance.h"
 #include "render/Background.h"
+#include "render/Batcher.h"
 #include "render/Camera.h"
 #include "render/CompositingMode.h"
+#include "render/Font2DBitmap.h"
 #include "render/Image2D.h"
 #include "render/IndexBuffer.h"
 #include "render/Light.h"
@@ -16,6 +20,7 @@
 #include "render/Node.h"
 #include "render/PolygonMode.h"
 #include "render/RenderTarget.h"
+#include "render/Text3D.h"
 #include "render/Texture2D.h"
 #include "render/TriangleListArray.h"
 #include "render/VertexArray.h"
@@ -23,10 +28,10 @@
 #include "slm/transform.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 namespace render {
-
-Graphics3D::Hooks Graphics3D::hooks = {};
 
 namespace {
 
@@ -72,18 +77,7 @@ LightConfig unusedLightConfig() {
     return config;
 }
 
-bool batcherHasContent(Node* batcher) {
-    return batcher && Graphics3D::hooks.batcherHasContent && Graphics3D::hooks.batcherHasContent(batcher);
-}
-
-void clearBatcher(Node* batcher) {
-    if (Graphics3D::hooks.clearBatcher)
-        Graphics3D::hooks.clearBatcher(batcher);
-}
-
-Node* createBatcher(Graphics3D* graphics, int flags) {
-    return Graphics3D::hooks.createBatcher ? Graphics3D::hooks.createBatcher(graphics, flags) : nullptr;
-}
+bool holdsSomething(const Batcher* batcher) { return batcher && batcher->holdsSomething(); }
 
 } // namespace
 
@@ -100,7 +94,8 @@ Graphics3D::Graphics3D()
       viewportHeight(0), displayWidth(0), displayHeight(0), defaultLightIndex(-1), currentScope(0),
       framesPerSecond(0), framesSinceFpsTime(0), lastFogCounter(-1), lastCompositingModeCounter(-1),
       lastPolygonModeCounter(-1), lastMaterialCounter(-1), defaultLightPending(true), contextCreated(false),
-      useLighting(true), frameActive(false), deviceLighting(false), deviceFog(false), deviceDepthWrite(false) {
+      useLighting(true), frameActive(false), deviceLighting(false), deviceFog(false), deviceDepthWrite(false),
+      clock(&HAL::getTimeMs) {
     for (float& c : colorScratch)
         c = 0.0f;
     for (unsigned int& name : boundTextures)
@@ -191,8 +186,8 @@ void Graphics3D::resetGraphics3D(int mode) {
         setViewport(displayWidth, displayHeight);
 
         if (display) {
-            if (core::engineGlobals && !core::engineGlobals->defaultFont.ptr && hooks.createDefaultFont)
-                hooks.createDefaultFont();
+            if (core::engineGlobals && !core::engineGlobals->defaultFont.ptr)
+                core::engineGlobals->defaultFont = Font2DBitmap::createROMFont();
             if (defaultLightPending && settings.defaultLight) {
                 defaultLightPending = false;
                 Light* light = new ("render::Graphics3D::resetGraphics3D", 922) Light();
@@ -205,16 +200,14 @@ void Graphics3D::resetGraphics3D(int mode) {
             emptyBatchers();
             int flags = (settings.batcherFlags[0] ? 1 : 0) + (settings.batcherFlags[1] ? 2 : 0) +
                         (settings.batcherFlags[2] ? 4 : 0) + (settings.batcherFlags[3] ? 8 : 0);
-            if (hooks.createBatcher) {
-                int count = settings.batcherCount > 0 ? settings.batcherCount : 0;
-                batchers.resize(count);
-                for (int i = 0; i < count; ++i)
-                    batchers[i] = createBatcher(this, flags);
-                mainBatcher = createBatcher(this, flags);
-            }
+            int count = settings.batcherCount > 0 ? settings.batcherCount : 0;
+            batchers.resize(count);
+            for (int i = 0; i < count; ++i)
+                batchers[i] = new ("render::Graphics3D::createNewBatcher", 1040) Batcher(this, flags);
+            mainBatcher = new ("render::Graphics3D::createNewBatcher", 1040) Batcher(this, flags);
 
             if (core::engineGlobals && core::engineGlobals->system.flipStatistics && statisticsText)
-                statisticsText->setScale(1.0f, -1.0f, 1.0f);
+                statisticsText->setTextScale(1.0f, -1.0f);
             statisticsTransform = slm::mat4(1.0f);
 
             Appearance* appearance = new ("render::Graphics3D::resetGraphics3D", 978) Appearance();
@@ -338,13 +331,11 @@ void Graphics3D::clear(Background* background) {
 }
 
 void Graphics3D::discardBatches() {
-    for (int i = 0; i < batchers.size; ++i) {
-        Node* batcher = static_cast<Node*>(batchers[i].ptr);
-        if (batcherHasContent(batcher))
-            clearBatcher(batcher);
-    }
-    if (batcherHasContent(mainBatcher))
-        clearBatcher(mainBatcher);
+    for (int i = 0; i < batchers.size; ++i)
+        if (holdsSomething(batchers[i]))
+            batchers[i]->clear();
+    if (holdsSomething(mainBatcher))
+        mainBatcher->clear();
 }
 
 Mesh* Graphics3D::createMesh(Graphics3D* graphics, int type, int flags) {
@@ -520,27 +511,161 @@ void Graphics3D::drawBackgroundImage(Background* background) {
 
 void Graphics3D::flushBatchers() {
     slm::mat4 identity(1.0f);
-    auto flush = [&](Node* batcher) {
-        if (!batcherHasContent(batcher))
+    auto flush = [&](Batcher* batcher) {
+        if (!holdsSomething(batcher))
             return;
         batcher->render(this, &identity, 0xFFFF);
-        clearBatcher(batcher);
+        batcher->clear();
         ++batcherFlushes;
     };
     flush(mainBatcher);
     for (int i = 0; i < batchers.size; ++i)
-        flush(static_cast<Node*>(batchers[i].ptr));
+        flush(batchers[i]);
 }
 
 void Graphics3D::releaseTarget() {
-    if (!renderTarget && hooks.renderStatistics)
-        hooks.renderStatistics(this);
+    if (!renderTarget)
+        renderStatistics();
     flushBatchers();
     resolveTarget();
     if (!renderTarget)
         swapBuffers();
     renderTarget = nullptr;
     frameActive = false;
+}
+
+namespace {
+
+// The overlay's text: each line is formatted after what the buffer holds, into the
+// room that is left.
+struct StatisticsText {
+    enum { SIZE = 1024 };
+    char buffer[SIZE] = {};
+    int length = 0;
+
+    void line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        if (length >= SIZE - 1)
+            return;
+        va_list arguments;
+        va_start(arguments, format);
+        int written = std::vsnprintf(buffer + length, static_cast<size_t>(SIZE - length), format, arguments);
+        va_end(arguments);
+        if (written > 0)
+            length = written < SIZE - length ? length + written : SIZE - 1;
+    }
+};
+
+int percentOf(int part, int whole) {
+    return whole > 0 ? static_cast<int>(static_cast<double>(part) / static_cast<double>(whole) * 100.0) : 0;
+}
+
+const char* typeName(int type) {
+    switch (type) {
+    case Graphics3D::TYPE_OPENGL:
+        return "OPENGL";
+    case Graphics3D::TYPE_OPENGL_SHADERS:
+        return "OPENGL SHADERS";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+} // namespace
+
+void Graphics3D::resetStatistics() {
+    trianglesDrawn = 0;
+    cameraChanges = 0;
+    batcherFlushes = 0;
+    drawCalls = 0;
+    linesDrawn = 0;
+    shaderUniforms = 0;
+    statisticsTransform = slm::translate(slm::vec3(0.0f, 20.0f, 0.0f));
+}
+
+void Graphics3D::renderStatistics() {
+    if (!settings.showStatistics) {
+        resetStatistics();
+    } else {
+        bool lighting = useLighting;
+        useLighting = false;
+        const slm::mat4 savedTransform = cameraTransform;
+        core::Ref<Camera> savedCamera = currentCamera;
+        if (currentCamera.ptr != overlayCamera.ptr)
+            setCamera(overlayCamera, slm::mat4(1.0f));
+        else
+            savedCamera = nullptr;
+
+        StatisticsText text;
+        int lines = 0;
+        if (type == TYPE_OPENGL_SHADERS) {
+            text.line("SHADER UNIFORMS : %d\n", shaderUniforms);
+            lines += 1;
+        }
+        core::MemoryManager* memory = core::MemoryManager::get();
+        if (memory && !memory->allocHook) {
+            text.line("VBODYN/STA/SIZE/RESIZECOUNT : %i/%i/%i/%i\n", dynamicBuffers, staticBuffers, bufferBytes,
+                      bufferRecreations);
+            text.line("ALLOC BLKS/CNT  : %d/%d\n", memory->liveBlocks, memory->allocationCount);
+            text.line("MEMORY PEAK     : %i BYTES : %i PERCENT\n", memory->peak,
+                      percentOf(memory->peak, memory->capacity));
+            text.line("MEMORY USED     : %i / %d BYTES : %i PERCENT\n", memory->usedBytes, memory->capacity,
+                      percentOf(memory->usedBytes, memory->capacity));
+            lines += 4;
+        } else {
+            text.line("MEMORY MANAGER DISABLED\n");
+            lines += 1;
+        }
+        text.line("DRAW CALLS      : %i\n", drawCalls);
+        text.line("FPS             : %i\n", framesPerSecond);
+        text.line("CAMERA POSITION : %.2f %.2f %.2f\n", static_cast<double>(savedTransform[12]),
+                  static_cast<double>(savedTransform[13]), static_cast<double>(savedTransform[14]));
+        text.line("LIGHTS COUNT    : %i\n", lights.size);
+        text.line("CAMERA SET COUNT: %i\n", cameraChanges);
+        text.line("TRIANGLES/LINES : %i/%i\n", trianglesDrawn, linesDrawn);
+        text.line("BUFFERS USED    : %i/%i\n", batcherFlushes, settings.batcherCount);
+        lines += 7;
+        text.line("GRAPHICS3D      : %s (%s) (%s)\n", typeName(type), "Apr 14 2011", "MOVRA3D_1_26_20110412");
+
+        // The block's top line stands line count lines above where it starts.
+        float lineHeight = 0.0f;
+        if (statisticsText)
+            statisticsText->getSize(nullptr, &lineHeight);
+        statisticsTransform[13] += lineHeight * static_cast<float>(lines);
+        statisticsTransform[15] = 1.0f;
+
+        statisticsString.format("%s", text.buffer);
+        drawStatisticsText(statisticsString);
+        resetStatistics();
+
+        if (savedCamera)
+            setCamera(savedCamera, savedTransform);
+        useLighting = lighting;
+    }
+
+    unsigned int now = clock ? clock() : HAL::getTimeMs();
+    ++framesSinceFpsTime;
+    if ((settings.logFps || settings.showStatistics) && now - lastFpsTime >= 1000u) {
+        lastFpsTime = now;
+        framesPerSecond = framesSinceFpsTime;
+        framesSinceFpsTime = 0;
+        if (settings.logFps)
+            core::Debug::log(4, "FPS : %d\n", framesPerSecond);
+    }
+}
+
+void Graphics3D::drawStatisticsText(const core::String& string) {
+    if (!statisticsText)
+        return;
+    statisticsText->setText(string);
+    bool switched = currentCamera.ptr != overlayCamera.ptr;
+    const slm::mat4 keptTransform = cameraTransform;
+    core::Ref<Camera> keptCamera = currentCamera;
+    if (switched)
+        setCamera(overlayCamera, slm::mat4(1.0f));
+    currentScope = 0xFFFF;
+    statisticsText->render(this, &statisticsTransform, 0xFFFF);
+    if (switched)
+        setCamera(keptCamera, keptTransform);
 }
 
 void Graphics3D::setCamera(Camera* camera, const slm::mat4& transform) {

@@ -17,6 +17,7 @@ namespace render {
 
 class Appearance;
 class Background;
+class Batcher;
 class Camera;
 class CompositingMode;
 class Fog;
@@ -29,6 +30,7 @@ class Node;
 class Object3D;
 class PolygonMode;
 class RenderTarget;
+class Text3D;
 class Texture2D;
 class VertexBuffer;
 
@@ -38,24 +40,6 @@ class Graphics3D : public core::Object {
 public:
     enum Type { TYPE_NONE = 0, TYPE_OPENGL = 1, TYPE_OPENGL_SHADERS = 2 };
     enum { MAX_LIGHTS = 8, MAX_TEXTURE_UNITS = 10 };
-
-    // Pieces of the renderer made by other classes: the built-in font, the batchers,
-    // the statistics overlay and the background image. Each does nothing while unset.
-    struct Hooks {
-        // Fills the engine globals' defaultFont.
-        void (*createDefaultFont)();
-        // A new batcher drawing through the renderer with the flag bits 1, 2, 4, 8.
-        Node* (*createBatcher)(Graphics3D* graphics, int flags);
-        // Whether the batcher holds anything to draw.
-        bool (*batcherHasContent)(Node* batcher);
-        // Empties the batcher without drawing.
-        void (*clearBatcher)(Node* batcher);
-        // The statistics text node, made at every configClass.
-        Node* (*createStatisticsText)(Graphics3D* graphics);
-        // Draws the statistics overlay at the end of a frame.
-        void (*renderStatistics)(Graphics3D* graphics);
-    };
-    static Hooks hooks;
 
     // Makes itself the engine globals' renderer.
     Graphics3D();
@@ -135,6 +119,14 @@ public:
     // Puts the image on the background quad, making the quad on first use.
     void setBackgroundImage(Image2D* image);
 
+    // The statistics overlay of the frame end: the text table over the picture when
+    // showStatistics is on, then the frame-rate count and its once-a-second log line.
+    void renderStatistics();
+    // Gives the statistics text the string and draws it with the overlay camera.
+    void drawStatisticsText(const core::String& string);
+    // The per-frame counters go to 0; the text transform to a translation (0, 20, 0).
+    void resetStatistics();
+
     // Returns at once when camera and transform match what is loaded.
     void setCamera(Camera* camera, const slm::mat4& cameraTransform);
     void loadCamera();
@@ -205,7 +197,7 @@ public:
     unsigned int boundTextures[MAX_TEXTURE_UNITS]; // device texture name per unit, 0xFFFFFFFF for none
 
     Image2D* backgroundImage; // not counted
-    core::Ref<Node> statisticsText;
+    core::Ref<Text3D> statisticsText;
     core::Ref<Camera> overlayCamera;
     core::Ref<Mesh> backgroundQuad;
     core::Ref<Appearance> defaultAppearance;
@@ -263,10 +255,12 @@ public:
     bool deviceFog;
     bool deviceDepthWrite;
 
-    // The batchers (each a render::Batcher) and the main batcher.
-    core::Vector<core::Ref<Object3D>> batchers;
+    core::Vector<core::Ref<Batcher>> batchers;
     core::String statisticsString;
-    core::Ref<Node> mainBatcher;
+    core::Ref<Batcher> mainBatcher;
+
+    // Milliseconds for the frame rate; HAL::getTimeMs unless a test sets another.
+    unsigned int (*clock)();
 
 protected:
     // Forgets the appearance cache, the bound textures and the device flags: the device

@@ -185,6 +185,9 @@ bool Mesh::addToBatch(Graphics3D*, BatcherItem* batch, const slm::mat4* transfor
         return false;
     const slm::mat4& m = transform ? *transform : identity;
     const int vertices = positions->getVertexCount();
+    // A batch never wraps its 16-bit indices: a full one is drawn first.
+    if (batch->owner)
+        batch->owner->makeRoom(vertices);
     const float s = vertexBuffer->positionScale;
     const float* b = vertexBuffer->positionBias;
 

@@ -61,9 +61,9 @@ protected:
     // Appends count batchers to the renderer's list.
     void addBatchers(int count, int flags = render::Batcher::COLORS) {
         for (int i = 0; i < count; ++i)
-            graphics->batchers.push_back(core::Ref<render::Object3D>(new render::Batcher(graphics, flags)));
+            graphics->batchers.push_back(core::Ref<render::Batcher>(new render::Batcher(graphics, flags)));
     }
-    render::Batcher* batcher(int index) { return static_cast<render::Batcher*>(graphics->batchers[index].ptr); }
+    render::Batcher* batcher(int index) { return graphics->batchers[index]; }
 
     core::Ref<render::Texture2D> texture(int width, int height) {
         core::Ref<render::Texture2D> made = new FakeTexture(graphics, false);

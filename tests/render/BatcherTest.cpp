@@ -6,6 +6,7 @@
 #include "render/Sprite3D.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -213,21 +214,30 @@ TEST_F(BatcherTest, ADuplicateSharesMeshListsAndBatchState) {
     EXPECT_EQ(copy->graphics, b->graphics);
 }
 
-TEST_F(BatcherTest, RendererHooksMakeBatchersAndTheBuiltInFont) {
-    Batcher::installRendererHooks();
-    ASSERT_TRUE(render::Graphics3D::hooks.createBatcher && render::Graphics3D::hooks.createDefaultFont);
-    core::Ref<render::Node> made = render::Graphics3D::hooks.createBatcher(graphics, 8);
-    Batcher* b = dynamic_cast<Batcher*>(made.ptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(b->colors);
-    EXPECT_FALSE(render::Graphics3D::hooks.batcherHasContent(b));
-    b->setAppearance(nullptr, texture(4, 4));
-    EXPECT_TRUE(render::Graphics3D::hooks.batcherHasContent(b));
-    render::Graphics3D::hooks.clearBatcher(b);
-    EXPECT_FALSE(render::Graphics3D::hooks.batcherHasContent(b));
+TEST_F(BatcherTest, AMeshAppendedToAFullBatchDrawsItFirst) {
+    addBatchers(1);
+    Batcher* b = batcher(0);
+    core::Ref<render::Mesh> quad = render::Graphics3D::createMesh(graphics, render::IndexBuffer::TRIANGLE_LIST,
+                                                                  render::Graphics3D::MESH_KEEP_INDICES);
+    auto append = [&] {
+        ASSERT_TRUE(quad->addToBatch(graphics, &b->item, nullptr));
+        b->item.vertexCount = static_cast<unsigned short>(b->item.batchVertices());
+    };
+    const int quads = Batcher::MAX_VERTICES / 4;
+    for (int i = 0; i < quads; ++i)
+        append();
+    EXPECT_TRUE(graphics->renders.empty());
+    EXPECT_EQ(b->item.batchVertices(), Batcher::MAX_VERTICES);
 
-    render::Graphics3D::hooks.createDefaultFont();
-    EXPECT_NE(dynamic_cast<render::Font2DBitmap*>(globals->defaultFont.ptr), nullptr);
+    append();
+    ASSERT_EQ(graphics->renders.size(), 1u);
+    EXPECT_EQ(graphics->indexCountAtDraw[0], 6 * quads);
+    EXPECT_EQ(b->item.batchVertices(), 4);
+    const core::Vector<unsigned short>& indices = *b->item.indices;
+    EXPECT_EQ(std::vector<unsigned short>(indices.data, indices.data + indices.size),
+              (std::vector<unsigned short>{0, 2, 3, 0, 1, 2}));
+    EXPECT_EQ(b->item.texCoords->size, 8);
+    EXPECT_EQ(b->item.colors->size, 16);
 }
 
 } // namespace

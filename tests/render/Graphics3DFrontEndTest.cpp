@@ -3,6 +3,7 @@
 #include "render/Appearance.h"
 #include "render/Background.h"
 #include "render/Camera.h"
+#include "render/Font2DBitmap.h"
 #include "render/Light.h"
 #include "render/TriangleListArray.h"
 #include "render/VertexArray.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-using movra_test::FakeBatcher;
+using render::Batcher;
 using movra_test::RecordingGraphics3D;
 using render::Camera;
 using render::Graphics3D;
@@ -66,7 +67,7 @@ TEST_F(Graphics3DFrontEndTest, SetCameraLoadsOnlyWhatDiffersFromTheLoadedState) 
         core::Ref<Camera> hidden = perspective(30);
         hidden->scope = 0;
         graphics->setCamera(a, T);
-        batcher(0)->content = true;
+        fill(batcher(0));
         graphics->calls.clear();
 
         c.steps(graphics, a, equal, hidden);
@@ -75,7 +76,7 @@ TEST_F(Graphics3DFrontEndTest, SetCameraLoadsOnlyWhatDiffersFromTheLoadedState) 
                                                                                                    : nullptr;
         EXPECT_EQ(graphics->currentCamera.ptr, expected);
         EXPECT_EQ(graphics->count("loadProjection") + 1, c.loads);
-        EXPECT_EQ(batcher(0)->renders, c.flushes);
+        EXPECT_EQ(draws(batcher(0)), c.flushes);
         EXPECT_EQ(graphics->batcherFlushes, c.flushes);
         if (c.projectionOfA)
             EXPECT_EQ(graphics->loadedProjection, a->projection);
@@ -86,18 +87,20 @@ TEST_F(Graphics3DFrontEndTest, SetCameraLoadsOnlyWhatDiffersFromTheLoadedState) 
 }
 
 TEST_F(Graphics3DFrontEndTest, ClearDiscardsWhatWasNotFlushed) {
-    batcher(0)->content = true;
-    batcher(2)->content = true;
-    mainBatcher()->content = true;
+    fill(batcher(0));
+    fill(batcher(2));
+    fill(mainBatcher());
+    core::Ref<render::Appearance> appearance = new render::Appearance();
+    batcher(3)->setAppearance(appearance, nullptr);
     graphics->calls.clear();
     graphics->clear(nullptr);
     EXPECT_EQ(graphics->calls, std::vector<std::string>{"clearBuffers(0x0,1,1)"});
-    for (FakeBatcher* b : {batcher(0), batcher(2), mainBatcher()}) {
-        EXPECT_FALSE(b->content);
-        EXPECT_EQ(b->clears, 1);
-        EXPECT_EQ(b->renders, 0);
+    for (Batcher* b : {batcher(0), batcher(2), batcher(3), mainBatcher()}) {
+        EXPECT_FALSE(b->holdsSomething());
+        EXPECT_EQ(b->item.batchVertices(), 0);
     }
-    EXPECT_EQ(batcher(1)->clears, 0);
+    EXPECT_FALSE(batcher(3)->appearance);
+    EXPECT_TRUE(graphics->renders.empty());
     EXPECT_EQ(graphics->batcherFlushes, 0);
 
     core::Ref<render::Background> background = new render::Background();
@@ -108,23 +111,36 @@ TEST_F(Graphics3DFrontEndTest, ClearDiscardsWhatWasNotFlushed) {
 }
 
 TEST_F(Graphics3DFrontEndTest, FrameEndDrawsEveryBatchThatHoldsSomethingAndSwaps) {
-    batcher(1)->content = true;
-    mainBatcher()->content = true;
+    fill(batcher(1));
+    fill(mainBatcher());
     graphics->frameActive = true;
     graphics->calls.clear();
     graphics->releaseTarget();
-    EXPECT_EQ(mainBatcher()->renders, 1);
-    EXPECT_EQ(mainBatcher()->lastFlags, 0xFFFF);
-    EXPECT_EQ(batcher(1)->renders, 1);
-    EXPECT_EQ(batcher(0)->renders, 0);
+    EXPECT_EQ(draws(mainBatcher()), 1);
+    EXPECT_EQ(draws(batcher(1)), 1);
+    EXPECT_EQ(draws(batcher(0)), 0);
+    // The main batcher first, drawn with scope 0xFFFF.
+    ASSERT_EQ(graphics->renders.size(), 2u);
+    EXPECT_EQ(graphics->renders[0].vertexBuffer, mainBatcher()->mesh->getVertexBuffer());
+    EXPECT_EQ(graphics->currentScope, 0xFFFF);
     EXPECT_EQ(graphics->batcherFlushes, 2);
-    EXPECT_EQ(graphics->calls, (std::vector<std::string>{"resolveTarget()", "swapBuffers()"}));
+    EXPECT_FALSE(batcher(1)->holdsSomething());
+    EXPECT_EQ(graphics->calls, (std::vector<std::string>{"render(ptr,ptr,ptr,ptr,0xffffffff)",
+                                                          "render(ptr,ptr,ptr,ptr,0xffffffff)", "resolveTarget()",
+                                                          "swapBuffers()"}));
     EXPECT_FALSE(graphics->frameActive);
 }
 
 TEST_F(Graphics3DFrontEndTest, FullResetBuildsTheDefaultObjects) {
     EXPECT_EQ(graphics->batchers.size, 6);
-    EXPECT_EQ(batcher(0)->constructionFlags, 8);
+    ASSERT_TRUE(mainBatcher());
+    for (Batcher* b : {batcher(0), batcher(5), mainBatcher()}) {
+        EXPECT_TRUE(b->colors);
+        EXPECT_FALSE(b->normals);
+        EXPECT_EQ(b->graphics, graphics.ptr);
+    }
+    EXPECT_TRUE(dynamic_cast<render::Font2DBitmap*>(globals->defaultFont.ptr));
+    EXPECT_TRUE(graphics->statisticsText);
     ASSERT_TRUE(graphics->defaultAppearance);
     EXPECT_EQ(graphics->defaultAppearance->material->ambientColor, 0x333333u);
     EXPECT_EQ(graphics->defaultAppearance->material->diffuseColor, 0xFFCCCCCCu);
@@ -134,7 +150,9 @@ TEST_F(Graphics3DFrontEndTest, FullResetBuildsTheDefaultObjects) {
     EXPECT_EQ(graphics->viewportWidth, 320);
     const std::vector<std::string> order = {"createContext()", "queryCapabilities()", "applyLight(null)",
                                             "initState()",     "applyViewport(0,0,320,200)",
-                                            "setDepthRange(0,1)", "configClass(ptr,ptr)"};
+                                            "setDepthRange(0,1)", "configClass(ptr,ptr)",
+                                            // the built-in font's texture
+                                            "createNewTexture(1,100,0,0)"};
     EXPECT_EQ(graphics->calls, order);
 
     // A second full reset replaces the context and the default objects.
@@ -150,8 +168,8 @@ TEST_F(Graphics3DFrontEndTest, FullResetBuildsTheDefaultObjects) {
 TEST_F(Graphics3DFrontEndTest, ResizeMovesOnlyTheViewportAndTheOrthographicCameras) {
     core::Ref<render::Light> light = new render::Light();
     graphics->addLight(light, slm::mat4(1.0f));
-    render::Node* firstBatcher = batcher(0);
-    render::Node* main = mainBatcher();
+    Batcher* firstBatcher = batcher(0);
+    Batcher* main = mainBatcher();
     render::Appearance* appearance = graphics->defaultAppearance;
     render::Camera* screen = graphics->screenCamera;
     render::Camera* overlay = graphics->overlayCamera;
@@ -251,36 +269,18 @@ TEST_F(Graphics3DFrontEndTest, RendererWithoutDisplayResetsWithoutOne) {
     bare->releaseDefaultObjects();
 }
 
-// A batcher that holds a device buffer of the renderer, as the real ones do.
-class BufferHoldingBatcher : public FakeBatcher {
-public:
-    ~BufferHoldingBatcher() override {
-        buffer = nullptr; // deletes its device buffer through the renderer
-        ++released;
-    }
-    core::Ref<render::VertexBuffer> buffer;
-    static int released;
-};
-int BufferHoldingBatcher::released = 0;
-
 TEST_F(Graphics3DFrontEndTest, DestructorReleasesOwnedObjectsWhileTheDeviceSlotsExist) {
-    render::Graphics3D::hooks.createBatcher = [](render::Graphics3D* g, int) -> render::Node* {
-        BufferHoldingBatcher* b = new BufferHoldingBatcher();
-        b->buffer = new render::VertexBuffer(g, render::VertexBuffer::USAGE_DYNAMIC);
-        core::Ref<render::VertexArray> positions = new render::VertexArray(4, 3, 2, 0);
-        b->buffer->setPositions(positions, 1.0f, nullptr);
-        b->buffer->prepare(g);
-        return b;
-    };
-    BufferHoldingBatcher::released = 0;
     core::Ref<RecordingGraphics3D> renderer = new RecordingGraphics3D();
     renderer->setDisplay(display, &settings);
+    // Every batcher's mesh holds a device buffer of the renderer.
+    for (int i = 0; i < renderer->batchers.size; ++i)
+        renderer->batchers[i]->mesh->getVertexBuffer()->prepare(renderer);
+    renderer->mainBatcher->mesh->getVertexBuffer()->prepare(renderer);
     EXPECT_EQ(renderer->dynamicBuffers, 7);
     int warnings = debug->warningCount;
     // Only the test holds it now: the destructor runs here.
     globals->graphics3D = graphics;
     renderer = nullptr;
-    EXPECT_EQ(BufferHoldingBatcher::released, 7);
     // Every buffer was deleted before the live-buffer check.
     EXPECT_EQ(debug->warningCount, warnings);
 }

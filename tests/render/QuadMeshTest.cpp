@@ -118,8 +118,9 @@ TEST_F(QuadMeshTest, PolygonWithDefaultAppearanceIsUnlitBlendedAndTexturedBySour
     for (int source = 0; source < 3; ++source) {
         SCOPED_TRACE(source);
         graphics->calls.clear();
-        render::Object3D* from = source == 0 ? nullptr : source == 1 ? static_cast<render::Object3D*>(image.ptr)
-                                                                     : shared.ptr;
+        render::Object3D* from = source == 0   ? nullptr
+                                 : source == 1 ? static_cast<render::Object3D*>(image.ptr)
+                                               : shared.ptr;
         core::Ref<Mesh> mesh = Graphics3D::create2DPolygonWithDefaultAppearance(graphics, from);
         EXPECT_EQ(indices(mesh->getIndexBuffer(0)), (std::vector<int>{0, 2, 3, 0, 1, 2}));
         render::Appearance* appearance = mesh->getAppearance(0);
@@ -138,7 +139,8 @@ TEST_F(QuadMeshTest, PolygonWithDefaultAppearanceIsUnlitBlendedAndTexturedBySour
         if (source == 0) {
             EXPECT_EQ(texture, nullptr);
         } else if (source == 1) {
-            EXPECT_EQ(graphics->callsOf("createNewTexture"), std::vector<std::string>{"createNewTexture(0,100,0,0)"});
+            EXPECT_EQ(graphics->callsOf("createNewTexture"),
+                      std::vector<std::string>{"createNewTexture(0,100,0,0)"});
             ASSERT_TRUE(texture);
             EXPECT_EQ(texture->image.ptr, image.ptr);
             EXPECT_EQ(static_cast<FakeTexture*>(texture)->uploads, 1);
@@ -151,8 +153,8 @@ TEST_F(QuadMeshTest, PolygonWithDefaultAppearanceIsUnlitBlendedAndTexturedBySour
 
 class BackgroundImageTest : public QuadMeshTest {
 protected:
-    core::Ref<render::Background> background(render::Image2D* image, int modeX, int modeY, int cropX, int cropY,
-                                             int cropWidth, int cropHeight) {
+    core::Ref<render::Background> background(render::Image2D* image, int modeX, int modeY, int cropX,
+                                             int cropY, int cropWidth, int cropHeight) {
         core::Ref<render::Background> made = new render::Background();
         made->setImage(image);
         made->imageModeX = modeX;
@@ -186,7 +188,8 @@ TEST_F(BackgroundImageTest, CropAndImageModesPlaceTheQuadAndTheTextureTransform)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        core::Ref<render::Image2D> image = new render::Image2D(render::Image2D::RGBA, c.imageWidth, c.imageHeight);
+        core::Ref<render::Image2D> image =
+            new render::Image2D(render::Image2D::RGBA, c.imageWidth, c.imageHeight);
         core::Ref<render::Background> bg = background(image, c.modeX, c.modeY, c.cx, c.cy, c.cw, c.ch);
         graphics->renders.clear();
         graphics->clear(bg);
@@ -215,14 +218,14 @@ TEST_F(BackgroundImageTest, DrawRestoresTheCameraAndLightingAndDiscardsEarlierBa
     camera->setPerspective(60.0f, 1.6f, 1.0f, 100.0f);
     const slm::mat4 place = slm::translate(slm::vec3(1.0f, 2.0f, 3.0f));
     graphics->setCamera(camera, place);
-    batcher(0)->content = true;
+    fill(batcher(0));
     int flushes = graphics->batcherFlushes;
 
     core::Ref<render::Image2D> image = new render::Image2D(render::Image2D::RGBA, 16, 16);
     graphics->clear(background(image, render::Background::BORDER, render::Background::BORDER, 0, 0, 16, 16));
 
-    EXPECT_EQ(batcher(0)->renders, 0);
-    EXPECT_EQ(batcher(0)->clears, 1);
+    EXPECT_EQ(draws(batcher(0)), 0);
+    EXPECT_FALSE(batcher(0)->holdsSomething());
     EXPECT_EQ(graphics->batcherFlushes, flushes);
     EXPECT_EQ(graphics->renders.size(), 1u);
     EXPECT_EQ(graphics->currentCamera.ptr, camera.ptr);
@@ -236,6 +239,7 @@ TEST_F(BackgroundImageTest, BackgroundsOfOneImageShareOneQuadAndOneUpload) {
     core::Ref<render::Image2D> first = new render::Image2D(render::Image2D::RGBA, 16, 16);
     core::Ref<render::Image2D> second = new render::Image2D(render::Image2D::RGB, 8, 8);
     enum { B = render::Background::BORDER };
+    graphics->calls.clear();
     graphics->clear(background(first, B, B, 0, 0, 16, 16));
     Mesh* quad = graphics->backgroundQuad;
     FakeTexture* texture = static_cast<FakeTexture*>(graphics->backgroundTexture.ptr);

@@ -1,14 +1,15 @@
 #pragma once
 
-// A recording renderer attached to a display without a window, with stand-in batchers
-// behind the renderer's batcher hooks.
+// A recording renderer attached to a display without a window, with its own batchers,
+// statistics text and the built-in font.
 
 #include "core/EngineGlobals.h"
 #include "core/Ref.h"
 #include "core/Vector.h"
 #include "hal/Display.h"
+#include "render/Batcher.h"
 #include "render/Graphics3D.h"
-#include "render/Node.h"
+#include "render/Mesh.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingGraphics3D.h"
 
@@ -16,41 +17,14 @@
 
 namespace movra_test {
 
-// Counts what the renderer does with a batcher.
-class FakeBatcher : public render::Node {
-public:
-    render::Object3D* duplicate() const override { return nullptr; }
-    void render(render::Graphics3D*, const slm::mat4*, int flags) override {
-        ++renders;
-        lastFlags = flags;
-    }
-
-    bool content = false;
-    int renders = 0;
-    int clears = 0;
-    int lastFlags = 0;
-    int constructionFlags = 0;
-};
-
 class RendererUnitFixture : public EngineFixture {
 protected:
+    RendererUnitFixture() = default;
+    explicit RendererUnitFixture(const EngineOptions& options) : EngineFixture(options) {}
+
     void SetUp() override {
         EngineFixture::SetUp();
-        savedHooks = render::Graphics3D::hooks;
-        render::Graphics3D::hooks = render::Graphics3D::Hooks();
-        render::Graphics3D::hooks.createBatcher = [](render::Graphics3D*, int flags) -> render::Node* {
-            FakeBatcher* batcher = new FakeBatcher();
-            batcher->constructionFlags = flags;
-            return batcher;
-        };
-        render::Graphics3D::hooks.batcherHasContent = [](render::Node* batcher) {
-            return static_cast<FakeBatcher*>(batcher)->content;
-        };
-        render::Graphics3D::hooks.clearBatcher = [](render::Node* node) {
-            FakeBatcher* batcher = static_cast<FakeBatcher*>(node);
-            batcher->content = false;
-            ++batcher->clears;
-        };
+        beforeRenderer();
         globals->displays = new ("initEngineClasses", 76) core::Vector<HAL::Display*>();
         HAL::DisplayDescriptor descriptor = {};
         descriptor.width = 320;
@@ -60,9 +34,14 @@ protected:
         descriptor.windowedMode = 1;
         display = new HAL::Display(descriptor);
         settings.setDefaults();
+        settings.showStatistics = false;
+        settings.logFps = false;
         graphics = new RecordingGraphics3D();
         graphics->setDisplay(display, &settings);
     }
+
+    // Runs after the engine classes start and before anything is allocated.
+    virtual void beforeRenderer() {}
 
     void TearDown() override {
         if (graphics)
@@ -71,17 +50,42 @@ protected:
         display = nullptr;
         delete globals->displays;
         globals->displays = nullptr;
-        render::Graphics3D::hooks = savedHooks;
         EngineFixture::TearDown();
     }
 
-    FakeBatcher* batcher(int index) { return static_cast<FakeBatcher*>(graphics->batchers[index].ptr); }
-    FakeBatcher* mainBatcher() { return static_cast<FakeBatcher*>(graphics->mainBatcher.ptr); }
+    render::Batcher* batcher(int index) { return graphics->batchers[index]; }
+    render::Batcher* mainBatcher() { return graphics->mainBatcher; }
+
+    // Gives the batch one quad, every list of it growing in step.
+    static void fill(render::Batcher* b) {
+        render::BatcherItem& item = b->item;
+        int base = item.batchVertices();
+        for (int i = 0; i < 12; ++i)
+            item.positions->push_back(i * 32);
+        for (int i = 0; i < 8; ++i)
+            item.texCoords->push_back(0);
+        for (int i : {0, 1, 2, 0, 2, 3})
+            item.indices->push_back(static_cast<unsigned short>(base + i));
+        if (item.colors)
+            for (int i = 0; i < 16; ++i)
+                item.colors->push_back(static_cast<char>(0xFF));
+        if (item.normals)
+            for (int i = 0; i < 12; ++i)
+                item.normals->push_back(0);
+        item.vertexCount = static_cast<unsigned short>(base + 4);
+    }
+
+    // How often the batcher's mesh reached the device.
+    int draws(render::Batcher* b) const {
+        int n = 0;
+        for (const RecordingGraphics3D::RenderCall& call : graphics->renders)
+            n += call.vertexBuffer == b->mesh->getVertexBuffer();
+        return n;
+    }
 
     framework::RendererSettings settings;
     core::Ref<HAL::Display> display;
     core::Ref<RecordingGraphics3D> graphics;
-    render::Graphics3D::Hooks savedHooks;
 };
 
 } // namespace movra_test

@@ -1,5 +1,7 @@
 #include "support/RecordingGraphics3D.h"
 
+#include "render/Text3D.h"
+
 #include <sstream>
 
 namespace movra_test {
@@ -62,6 +64,8 @@ int RecordingGraphics3D::reserved5(int a, int b, int c) {
 
 void RecordingGraphics3D::configClass(HAL::Display* display, framework::RendererSettings* settings) {
     record(line("configClass", pointer(display), pointer(settings)));
+    // As the OpenGL back end does.
+    statisticsText = new ("render::OGLES_Graphics3D::configClass", 46) render::Text3D();
 }
 
 void RecordingGraphics3D::swapBuffers() { record(line("swapBuffers")); }

@@ -13,6 +13,7 @@
 #include "render/Texture2D.h"
 #include "render/VertexArray.h"
 #include "render/VertexBuffer.h"
+#include "render/ogles/OGLES1_Texture2D.h"
 
 #include <cstdint>
 #include <cstring>
@@ -27,8 +28,6 @@
 namespace render {
 
 using HAL::gl;
-
-OGLES1_Graphics3D::TextureFactory OGLES1_Graphics3D::textureFactory = nullptr;
 
 namespace {
 
@@ -137,9 +136,13 @@ void OGLES1_Graphics3D::reserved34() {}
 Texture2D* OGLES1_Graphics3D::createNewTexture(bool noMipmaps, int format, int width, int height) {
     if (settings.forceMipmaps)
         noMipmaps = false;
-    Texture2D* texture = textureFactory ? textureFactory(this, noMipmaps, format, width, height) : nullptr;
-    if (texture)
-        textures.push_back(texture);
+    Texture2D* texture;
+    if (width > 0 && height > 0)
+        texture = new ("render::OGLES1_Graphics3D::createNewTexture", 1111)
+            OGLES1_Texture2D(this, width, height, format, noMipmaps);
+    else
+        texture = new ("render::OGLES1_Graphics3D::createNewTexture", 1115) OGLES1_Texture2D(this, noMipmaps);
+    textures.push_back(texture);
     return texture;
 }
 

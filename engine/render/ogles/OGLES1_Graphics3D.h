@@ -8,12 +8,6 @@ namespace render {
 // table HAL::gl; the slots compare against the device state cache first.
 class OGLES1_Graphics3D : public OGLES_Graphics3D {
 public:
-    // Makes the device texture objects; set by the texture class. Without it
-    // createNewTexture makes none.
-    typedef Texture2D* (*TextureFactory)(OGLES1_Graphics3D* graphics, bool noMipmaps, int format, int width,
-                                         int height);
-    static TextureFactory textureFactory;
-
     OGLES1_Graphics3D();
     ~OGLES1_Graphics3D() override;
 

@@ -46,14 +46,6 @@ Filters filtersOf(int levelFilter, int imageFilter) {
 
 } // namespace
 
-Texture2D* OGLES1_Texture2D::create(OGLES1_Graphics3D* graphics, bool noMipmaps, int format, int width,
-                                    int height) {
-    if (width > 0 && height > 0)
-        return new ("render::OGLES1_Graphics3D::createNewTexture", 1111)
-            OGLES1_Texture2D(graphics, width, height, format, noMipmaps);
-    return new ("render::OGLES1_Graphics3D::createNewTexture", 1115) OGLES1_Texture2D(graphics, noMipmaps);
-}
-
 unsigned int OGLES1_Texture2D::glFormat(int imageFormat) {
     switch (imageFormat) {
     case Image2D::ALPHA:
@@ -141,10 +133,19 @@ void OGLES1_Texture2D::bindName(unsigned int name) {
         gl.glBindTexture(GL_TEXTURE_2D, name);
 }
 
+void OGLES1_Texture2D::enableTexturing() {
+    // Through the renderer's cache, so that its next untextured draw switches
+    // texturing off again.
+    if (glGraphics)
+        glGraphics->setTexturing(0, true);
+    else
+        gl.glEnable(GL_TEXTURE_2D);
+}
+
 void OGLES1_Texture2D::bind() {
     if (glName == 0)
         return;
-    gl.glEnable(GL_TEXTURE_2D);
+    enableTexturing();
     bindName(glName);
 }
 
@@ -185,7 +186,7 @@ void OGLES1_Texture2D::upload(Image2D* newImage) {
     GLenum pixelFormat = glFormat(format);
 
     deleteName(true);
-    gl.glEnable(GL_TEXTURE_2D);
+    enableTexturing();
     GLuint name = 0;
     gl.glGenTextures(1, &name);
     glName = name;

@@ -41,10 +41,6 @@ public:
     // Makes this texture current on unit 0; without device texture nothing happens.
     virtual void bind();
 
-    // The renderer's texture factory: an empty device texture of the size when
-    // both sides are above 0, else a texture waiting for its first image.
-    static Texture2D* create(OGLES1_Graphics3D* graphics, bool noMipmaps, int format, int width, int height);
-
     // The GL format of an image format (96 to 100); throws Movra3DException
     // for any other.
     static unsigned int glFormat(int imageFormat);
@@ -61,6 +57,8 @@ private:
     // the name out again).
     void deleteName(bool onDevice);
     void bindName(unsigned int name);
+    // GL_TEXTURE_2D on unit 0.
+    void enableTexturing();
 };
 
 } // namespace render

@@ -6,6 +6,7 @@
 #include "render/IndexBuffer.h"
 #include "render/Node.h"
 #include "render/Stencil.h"
+#include "render/Text3D.h"
 #include "render/Transformable.h"
 #include "render/VertexArray.h"
 #include "render/VertexBuffer.h"
@@ -69,7 +70,7 @@ void OGLES_Graphics3D::forgetDeviceCache() {
 }
 
 void OGLES_Graphics3D::configClass(HAL::Display*, framework::RendererSettings*) {
-    statisticsText = hooks.createStatisticsText ? hooks.createStatisticsText(this) : nullptr;
+    statisticsText = new ("render::OGLES_Graphics3D::configClass", 46) Text3D();
 }
 
 void OGLES_Graphics3D::reserved25() {}

@@ -14,8 +14,8 @@
 #include "render/Image2D.h"
 #include "render/Sprite3D.h"
 #include "render/Text3D.h"
+#include "render/Texture2D.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
-#include "render/ogles/OGLES1_Texture2D.h"
 #include "slm/transform.h"
 #include "support/EngineFixture.h"
 
@@ -47,10 +47,6 @@ protected:
         descriptor.windowedMode = 1;
         descriptor.showCursor = true;
         display = HAL::Display::createDisplayHandle(descriptor);
-        savedFactory = render::OGLES1_Graphics3D::textureFactory;
-        render::OGLES1_Graphics3D::textureFactory = &render::OGLES1_Texture2D::create;
-        Batcher::installRendererHooks();
-
         framework::RendererSettings settings;
         settings.setDefaults();
         settings.showStatistics = false;
@@ -71,7 +67,6 @@ protected:
         globals->defaultFont = nullptr;
         graphics->releaseDefaultObjects();
         graphics = nullptr;
-        render::OGLES1_Graphics3D::textureFactory = savedFactory;
         display = nullptr;
         delete globals->displays;
         globals->displays = nullptr;
@@ -112,7 +107,6 @@ protected:
         return made;
     }
 
-    render::OGLES1_Graphics3D::TextureFactory savedFactory = nullptr;
     HAL::InputState* inputState = nullptr;
     core::Ref<HAL::Display> display;
     core::Ref<render::OGLES1_Graphics3D> graphics;
@@ -168,8 +162,8 @@ TEST_F(TwoDDrawTest, SpritesWithTwoTexturesDrawFromTwoBatchers) {
     beginFrame();
     left->render(graphics, &leftPlace, 0xFFFF);
     right->render(graphics, &rightPlace, 0xFFFF);
-    Batcher* first = static_cast<Batcher*>(graphics->batchers[0].ptr);
-    Batcher* second = static_cast<Batcher*>(graphics->batchers[1].ptr);
+    Batcher* first = graphics->batchers[0];
+    Batcher* second = graphics->batchers[1];
     EXPECT_EQ(first->texture.ptr, red.ptr);
     EXPECT_EQ(second->texture.ptr, green.ptr);
     graphics->flushBatchers();

@@ -149,14 +149,11 @@ protected:
         decodes = 0;
         savedDecoder = Image2D::pixelDecoder;
         Image2D::pixelDecoder = &decode;
-        savedFactory = render::OGLES1_Graphics3D::textureFactory;
-        render::OGLES1_Graphics3D::textureFactory = &OGLES1_Texture2D::create;
         graphics = new render::OGLES1_Graphics3D();
     }
     void TearDown() override {
         graphics->releaseDefaultObjects();
         graphics = nullptr;
-        render::OGLES1_Graphics3D::textureFactory = savedFactory;
         Image2D::pixelDecoder = savedDecoder;
         HAL::gl = saved;
         EngineFixture::TearDown();
@@ -182,7 +179,6 @@ protected:
 
     HAL::GLFunctions saved;
     Image2D::PixelDecoder savedDecoder = nullptr;
-    render::OGLES1_Graphics3D::TextureFactory savedFactory = nullptr;
     core::Ref<render::OGLES1_Graphics3D> graphics;
 };
 
@@ -216,8 +212,9 @@ TEST_F(TextureDeviceCallsTest, APowerOfTwoImageIsSentInOneCallWithTightRows) {
     core::Ref<OGLES1_Texture2D> texture = create(false, Image2D::RGBA, 0, 0);
     core::Ref<Image2D> image = new Image2D(Image2D::RGBA, 64, 64);
     texture->setImage(image);
-    const std::vector<std::string> expected = {"enable TEXTURE_2D", "gen 1"};
-    EXPECT_EQ(expected, std::vector<std::string>(calls.begin() + 1, calls.begin() + 3));
+    // Texturing goes on through the renderer's cache, on unit 0.
+    const std::vector<std::string> expected = {"active 0", "clientActive 0", "enable TEXTURE_2D", "gen 1"};
+    EXPECT_EQ(expected, std::vector<std::string>(calls.begin() + 1, calls.begin() + 5));
     const std::vector<std::string> upload = {"PACK 1", "UNPACK 1", "image 0 RGBA 64x64 0 RGBA pixels",
                                              "PACK 4", "UNPACK 4", "bind 0"};
     EXPECT_EQ(upload, from("PACK"));
@@ -231,19 +228,15 @@ TEST_F(TextureDeviceCallsTest, TheParametersReachTheNewTextureBeforeItsPixels) {
     core::Ref<OGLES1_Texture2D> texture = create(false, Image2D::RGB, 256, 128);
     EXPECT_NE(0u, texture->getGLName());
     const std::vector<std::string> expected = {"getIntegerv " + std::to_string(GL_MAX_TEXTURE_SIZE),
-                                               "enable TEXTURE_2D",
-                                               "gen 1",
-                                               "enable TEXTURE_2D",
                                                "active 0",
                                                "clientActive 0",
-                                               "bind 1",
                                                "enable TEXTURE_2D",
+                                               "gen 1",
+                                               "bind 1",
                                                "WRAP_S=REPEAT",
                                                "WRAP_T=REPEAT",
-                                               "enable TEXTURE_2D",
                                                "MIN=LINEAR_MIPMAP_LINEAR",
                                                "MAG=LINEAR",
-                                               "enable TEXTURE_2D",
                                                "GENERATE_MIPMAP=1",
                                                "image 0 RGB 256x128 0 RGB null",
                                                "bind 0"};
@@ -330,10 +323,9 @@ TEST_F(TextureDeviceCallsTest, ADeletedTextureLeavesTheBoundTextureCache) {
     core::Ref<OGLES1_Texture2D> second = create(false, Image2D::RGB, 4, 4);
     ASSERT_EQ(1u, second->getGLName());
     const std::vector<std::string> upload = from("gen 1");
-    const std::vector<std::string> expected = {"gen 1", "enable TEXTURE_2D", "bind 1", "enable TEXTURE_2D",
-                                               "WRAP_S=REPEAT"};
+    const std::vector<std::string> expected = {"gen 1", "bind 1", "WRAP_S=REPEAT"};
     ASSERT_GE(upload.size(), expected.size());
-    EXPECT_EQ(expected, std::vector<std::string>(upload.begin(), upload.begin() + 5));
+    EXPECT_EQ(expected, std::vector<std::string>(upload.begin(), upload.begin() + 3));
 
     // A texture dropped with its context forgets its cache entry too.
     second->bind();

@@ -3,7 +3,6 @@
 
 #include "render/Background.h"
 #include "render/Image2D.h"
-#include "render/ogles/OGLES1_Texture2D.h"
 
 #include <vector>
 
@@ -20,16 +19,6 @@ const Rgb RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, WHITE{255, 255, 255
 
 class BackgroundImageDrawTest : public movra_test::RendererFixture {
 protected:
-    void SetUp() override {
-        savedFactory = render::OGLES1_Graphics3D::textureFactory;
-        render::OGLES1_Graphics3D::textureFactory = &render::OGLES1_Texture2D::create;
-        RendererFixture::SetUp();
-    }
-    void TearDown() override {
-        RendererFixture::TearDown();
-        render::OGLES1_Graphics3D::textureFactory = savedFactory;
-    }
-
     // 8 x 8, quadrants red (top left), green (top right), blue (bottom left) and white;
     // row 0 is the top.
     static core::Ref<Image2D> quadrants() {
@@ -71,8 +60,6 @@ protected:
         EXPECT_NEAR(p[1], c.g, 2) << "at " << x << "," << y;
         EXPECT_NEAR(p[2], c.b, 2) << "at " << x << "," << y;
     }
-
-    render::OGLES1_Graphics3D::TextureFactory savedFactory = nullptr;
 };
 
 TEST_F(BackgroundImageDrawTest, BorderWithTheWholeImageFillsTheViewportsQuadrants) {

@@ -2,6 +2,7 @@
 #include "RendererFixture.h"
 
 #include "render/CompositingMode.h"
+#include "render/Image2D.h"
 #include "render/Fog.h"
 #include "render/Material.h"
 #include "render/PolygonMode.h"
@@ -414,6 +415,34 @@ TEST_F(OGLES1DrawTest, EveryTextureUnitMatrixIsRebuiltEachDraw) {
     core::Ref<render::VertexBuffer> plain = quad(-5.0f);
     draw(plain, indices, nullptr);
     EXPECT_EQ(unitOneMatrix(), slm::mat4(1.0f));
+    expectNoGLError();
+}
+
+TEST_F(OGLES1DrawTest, UntexturedDrawAfterATextureUploadStaysUntextured) {
+    core::Ref<render::IndexBuffer> indices = quadTriangles();
+    core::Ref<render::VertexBuffer> plain = quad(-5.0f, true, 0xFF4080C0);
+    graphics->useLighting = false;
+    graphics->clearBuffers(0xFF000000, true, true);
+    draw(plain, indices, nullptr);
+    std::array<int, 4> before = centre();
+    EXPECT_GT(before[1], 0);
+    EXPECT_GT(before[2], 0);
+
+    // A red texture made and bound by the texture class itself.
+    core::Ref<render::Image2D> image = new render::Image2D(render::Image2D::RGB, 4, 4);
+    for (int i = 0; i < 16; ++i) {
+        image->pixels[i * 3] = 255;
+        image->pixels[i * 3 + 1] = image->pixels[i * 3 + 2] = 0;
+    }
+    core::Ref<render::Texture2D> texture = graphics->createNewTexture(false, render::Image2D::RGB, 0, 0);
+    texture->setImage(image);
+    texture->applyFiltering();
+    EXPECT_EQ(graphics->deviceState.texturing[0], glIsEnabled(GL_TEXTURE_2D) == GL_TRUE);
+
+    graphics->clearBuffers(0xFF000000, true, true);
+    draw(plain, indices, nullptr);
+    std::array<int, 4> after = centre();
+    expectRGB(after, {before[0], before[1], before[2]});
     expectNoGLError();
 }
 

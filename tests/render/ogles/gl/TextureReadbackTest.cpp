@@ -65,15 +65,12 @@ protected:
         display = HAL::Display::createDisplayHandle(descriptor("TextureReadbackTest", 320, 200));
         framework::RendererSettings settings;
         settings.setDefaults();
-        savedFactory = render::OGLES1_Graphics3D::textureFactory;
-        render::OGLES1_Graphics3D::textureFactory = &OGLES1_Texture2D::create;
         graphics = new render::OGLES1_Graphics3D();
         graphics->setDisplay(display, &settings);
     }
     void TearDown() override {
         graphics->releaseDefaultObjects();
         graphics = nullptr;
-        render::OGLES1_Graphics3D::textureFactory = savedFactory;
         display = nullptr;
         Image2D::pixelDecoder = savedDecoder;
         DisplayFixture::TearDown();
@@ -125,7 +122,6 @@ protected:
     }
 
     Image2D::PixelDecoder savedDecoder = nullptr;
-    render::OGLES1_Graphics3D::TextureFactory savedFactory = nullptr;
     core::Ref<HAL::Display> display;
     core::Ref<render::OGLES1_Graphics3D> graphics;
 };
