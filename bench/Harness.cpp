@@ -63,9 +63,6 @@ bool Harness::start(std::string& error) {
             error = "no window";
             return false;
         }
-        // What the program's entry wires up before it hands the renderer over.
-        render::OGLES1_Graphics3D::textureFactory = &render::OGLES1_Texture2D::create;
-        render::Batcher::installRendererHooks();
         renderer = new ("movra3DMain", 188) BenchGraphics3D();
         renderer->type = render::Graphics3D::TYPE_OPENGL;
         engine->setGraphics3D(renderer);
