@@ -6,6 +6,6 @@ cd "$(dirname "$0")"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$(nproc)"
 if [ -x build/release/samples/engine-demo/engine-demo ]; then
-  exec build/release/samples/engine-demo/engine-demo "$@"
+  cd build/release/samples/engine-demo && exec ./engine-demo "$@" # it reads Media/ beside it
 fi
 echo "Built. Nothing to start yet: the engine demo (build/release/samples/engine-demo/engine-demo) is not built."

@@ -1,11 +1,17 @@
-// engine-demo [--fps] [--frames N]
-// Opens the engine's 1280x720 window and draws a lit, fogged, half-transparent cube until
-// the window is closed, or for N frames.
+// engine-demo [--fps] [--frames N] [--stats] [--pick X,Y] [--screenshot FILE]
+// Opens the engine's 1280x720 window and draws the demo's world until the window is
+// closed, or for N frames. It runs from a folder that holds Media/ with its images.
+//   --fps              log the frame rate once a second
+//   --stats            show the renderer's statistics overlay
+//   --pick X,Y         move the mouse to window pixel X,Y once the window is up
+//   --screenshot FILE  write the last frame drawn (the first without --frames) as PNG
 
 #include "DemoApp.h"
 
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
+#include "core/FileArchive.h"
+#include "core/FileSystem.h"
 #include "core/MemoryManagerException.h"
 #include "core/Movra3DException.h"
 #include "framework/EngineClasses.h"
@@ -20,32 +26,51 @@
 
 namespace {
 
-struct Options {
-    bool fps = false;
-    int frames = 0;
-};
+const char* USAGE = "usage: engine-demo [--fps] [--frames N] [--stats] [--pick X,Y] [--screenshot FILE]\n";
 
-bool parseOptions(int argc, char** argv, Options& options) {
+bool parseNumber(const char* text, long low, long high, int& out, char stop) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != stop || value < low || value > high)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, DemoOptions& options) {
     for (int i = 1; i < argc; ++i) {
+        bool last = i + 1 >= argc;
         if (std::strcmp(argv[i], "--fps") == 0) {
             options.fps = true;
-        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            long frames = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || frames <= 0 || frames > 1000000000) {
+        } else if (std::strcmp(argv[i], "--stats") == 0) {
+            options.stats = true;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && !last) {
+            if (!parseNumber(argv[++i], 1, 1000000000, options.frames, '\0')) {
                 std::fprintf(stderr, "engine-demo: --frames needs a positive number\n");
                 return false;
             }
-            options.frames = static_cast<int>(frames);
+        } else if (std::strcmp(argv[i], "--pick") == 0 && !last) {
+            const char* value = argv[++i];
+            const char* comma = std::strchr(value, ',');
+            if (!comma || !parseNumber(value, 0, 32767, options.pickX, ',') ||
+                !parseNumber(comma + 1, 0, 32767, options.pickY, '\0')) {
+                std::fprintf(stderr, "engine-demo: --pick needs the window pixel X,Y\n");
+                return false;
+            }
+            options.pick = true;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && !last && argv[i + 1][0] != '\0') {
+            options.screenshot = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: engine-demo [--fps] [--frames N]\n");
+            std::fprintf(stderr, "%s", USAGE);
             return false;
         }
     }
     return true;
 }
 
-const char* text(const char* s) { return s ? s : ""; }
+const char* text(const char* s) {
+    return s ? s : "";
+}
 
 // The built-in font lives in the pool: it goes before the engine stop frees the pool.
 void stop(framework::Framework* fw) {
@@ -69,7 +94,7 @@ int fail(framework::Framework* fw, const char* format, const char* message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
+    DemoOptions options;
     if (!parseOptions(argc, argv, options))
         return 2;
 
@@ -77,8 +102,11 @@ int main(int argc, char** argv) {
     settings.display.width = 1280;
     settings.display.height = 720;
     settings.system.minFrameTime = 1.0f / 60.0f;
-    if (options.fps)
-        settings.system.debugMask |= 0x10000;
+    // The demo's own lines (frame rate, picks) are framework messages.
+    settings.system.debugMask |= 0x10000;
+    settings.renderer.showStatistics = options.stats;
+    settings.renderer.logFps = false;
+    settings.renderer.batcherShift = 10;
     for (int i = 1; i < argc && settings.system.argc < 10; ++i)
         settings.system.argv[settings.system.argc++] = argv[i];
 
@@ -89,7 +117,10 @@ int main(int argc, char** argv) {
         graphics->type = render::Graphics3D::TYPE_OPENGL;
         core::Debug::log(0x1000, "createGraphics3D : GRAPHICS3D_TYPE_OPENGL_ES_1_X\n");
         fw->setGraphics3D(graphics);
-        fw->setApp(new DemoApp(options.frames, options.fps));
+        // The images are read from Media/ in the working directory.
+        core::FileSystem::get()->addArchive(
+            new ("movra3DMain", __LINE__) core::FileArchive(core::String("Media/"), false), core::String(""));
+        fw->setApp(new DemoApp(options));
     } catch (const core::MemoryManagerException& e) {
         return fail(fw, "createFramework failed : Memory manager error (%s)", e.message);
     } catch (const Movra3DException& e) {

@@ -34,9 +34,13 @@ unsigned char toByte(float v) {
     return static_cast<unsigned char>(std::lround(v * 255.0f));
 }
 
-float mix(float a, float b, float t) { return a + (b - a) * t; }
+float mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 // 0 outside [edge0, edge1] below, 1 above, smooth between.
 float smooth(float edge0, float edge1, float x) {
@@ -101,7 +105,8 @@ Picture sun() {
             float d = std::sqrt(dx * dx + dy * dy);
             float angle = std::atan2(dy, dx);
             float disc = 1.0f - smooth(0.42f, 0.48f, d);
-            float rays = (0.5f + 0.5f * std::cos(angle * 12.0f)) * (1.0f - smooth(0.5f, 0.98f, d)) * smooth(0.4f, 0.5f, d);
+            float rays = (0.5f + 0.5f * std::cos(angle * 12.0f)) * (1.0f - smooth(0.5f, 0.98f, d)) *
+                         smooth(0.4f, 0.5f, d);
             float a = clamp01(disc + 0.8f * rays);
             float core = 1.0f - smooth(0.0f, 0.45f, d);
             put(p, x, y, 1.0f, mix(0.70f, 0.98f, core), mix(0.15f, 0.75f, core), a);
