@@ -1,6 +1,7 @@
 // engine-demo [--fps] [--frames N] [--stats] [--pick X,Y] [--screenshot FILE]
 // Opens the engine's 1280x720 window and draws the demo's world until the window is
-// closed, or for N frames. It runs from a folder that holds Media/ with its images.
+// closed (pausing while it is out of focus), or for N frames. It runs from a folder that
+// holds Media/ with its images.
 //   --fps              log the frame rate once a second
 //   --stats            show the renderer's statistics overlay
 //   --pick X,Y         move the mouse to window pixel X,Y once the window is up
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
     settings.system.minFrameTime = 1.0f / 60.0f;
     // The demo's own lines (frame rate, picks) are framework messages.
     settings.system.debugMask |= 0x10000;
+    // A run of a given number of frames ends by itself: it does not pause while the
+    // window is out of focus.
+    if (options.frames > 0)
+        settings.system.sleepTime = 0;
     settings.renderer.showStatistics = options.stats;
     settings.renderer.logFps = false;
     settings.renderer.batcherShift = 10;

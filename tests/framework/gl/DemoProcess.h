@@ -32,12 +32,14 @@ struct DemoRun {
 };
 
 // Starts the demo in the folder (its own by default) with the environment assignments
-// and arguments; standard output is collected, standard error dropped.
+// and arguments; standard output is collected, standard error dropped. A demo still
+// running after 90 seconds is stopped (exit code 124).
 inline DemoRun runDemo(const std::string& environment, const std::string& arguments,
                        const std::string& folder = demoFolder()) {
     DemoRun run;
-    std::string command =
-        "cd '" + folder + "' && " + environment + " '" + demoPath() + "' " + arguments + " 2>/dev/null";
+    // A demo that hangs is ended, so that the test shows what it logged.
+    std::string command = "cd '" + folder + "' && " + environment + " timeout -k 5 90 '" + demoPath() + "' " +
+                          arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
