@@ -1,5 +1,7 @@
 #include "render/BatcherItem.h"
 
+#include <climits>
+
 namespace render {
 
 namespace {
@@ -14,6 +16,16 @@ template <class T> void emptyList(core::Vector<T>* list, bool freeStorage) {
 }
 
 } // namespace
+
+int BatcherItem::toInt(float v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0f)
+        return INT_MAX;
+    if (v <= -2147483647.0f)
+        return -INT_MAX;
+    return static_cast<int>(v);
+}
 
 BatcherItem::BatcherItem()
     : texCoords(nullptr), normals(nullptr), indices(nullptr), colors(nullptr), texCoordScale(1.0f), committed(0),

@@ -21,6 +21,10 @@ public:
     // scale 1.
     void reset(bool freeStorage);
 
+    // Truncation toward zero, kept inside the int range; NaN gives 0. Appenders turn
+    // coordinates into the batch's fixed point with it.
+    static int toInt(float v);
+
     // Vertices in the batch, from the position list (not limited to 16 bits).
     int batchVertices() const { return positions ? positions->size / 3 : 0; }
 

@@ -48,20 +48,19 @@ void Camera::setGeneric(const float* rowMajor) {
 }
 
 void Camera::setParallel(float height, float aspectRatio_, float nearPlane_, float farPlane_) {
-    fovy = height;
-    aspectRatio = aspectRatio_;
-    nearPlane = nearPlane_;
-    farPlane = farPlane_;
-    projectionType = PARALLEL;
-    computeProjectionMatrix();
+    setFrustum(PARALLEL, height, aspectRatio_, nearPlane_, farPlane_);
 }
 
 void Camera::setPerspective(float fovy_, float aspectRatio_, float nearPlane_, float farPlane_) {
-    fovy = fovy_;
+    setFrustum(PERSPECTIVE, fovy_, aspectRatio_, nearPlane_, farPlane_);
+}
+
+void Camera::setFrustum(int type, float fovyOrHeight, float aspectRatio_, float nearPlane_, float farPlane_) {
+    fovy = fovyOrHeight;
     aspectRatio = aspectRatio_;
     nearPlane = nearPlane_;
     farPlane = farPlane_;
-    projectionType = PERSPECTIVE;
+    projectionType = type;
     computeProjectionMatrix();
 }
 

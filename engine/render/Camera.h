@@ -47,6 +47,10 @@ public:
     float top;
     float bottom;
     int projectionType;
+
+private:
+    // PARALLEL or PERSPECTIVE with its four parameters.
+    void setFrustum(int type, float fovyOrHeight, float aspectRatio, float nearPlane, float farPlane);
 };
 
 } // namespace render

@@ -43,16 +43,6 @@ const char* const ROM_FONT_ROWS[] = {
     "n=",
 };
 
-// Truncation toward zero, saturated to the int range (NaN gives 0).
-int toInt(float v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0f)
-        return INT_MAX;
-    if (v <= -2147483647.0f)
-        return -INT_MAX;
-    return static_cast<int>(v);
-}
 
 int clampInt(long long v) {
     if (v > INT_MAX)
@@ -260,8 +250,8 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
     lastTransform = m;
 
     // A batch whose lists have normals keeps them in step: the text faces along its z axis.
-    const short normal[3] = {static_cast<short>(toInt(m[8] * 32767.0f)), static_cast<short>(toInt(m[9] * 32767.0f)),
-                             static_cast<short>(toInt(m[10] * 32767.0f))};
+    const short normal[3] = {static_cast<short>(BatcherItem::toInt(m[8] * 32767.0f)), static_cast<short>(BatcherItem::toInt(m[9] * 32767.0f)),
+                             static_cast<short>(BatcherItem::toInt(m[10] * 32767.0f))};
 
     // Quads that fit before the batch's 16-bit indices run out.
     const int maxQuads = Batcher::MAX_VERTICES / 4;
@@ -275,7 +265,7 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
         return true;
 
     const float s = Batcher::fixedPointScale;
-    const Point origin{toInt(m[12] * s), toInt(m[13] * s), toInt(m[14] * s)};
+    const Point origin{BatcherItem::toInt(m[12] * s), BatcherItem::toInt(m[13] * s), BatcherItem::toInt(m[14] * s)};
 
     // The string's units: mark, characters, terminator.
     const core::Vector<unsigned short>& units = text->text.element->units;
@@ -293,8 +283,8 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
 
     const float xAxis[3] = {m[0], m[1], m[2]};
     const float yAxis[3] = {m[4], m[5], m[6]};
-    const float lineHeight = static_cast<float>(toInt(static_cast<float>(glyphHeight) * scaleB * s));
-    const Point lineStep{toInt(yAxis[0] * lineHeight), toInt(yAxis[1] * lineHeight), toInt(yAxis[2] * lineHeight)};
+    const float lineHeight = static_cast<float>(BatcherItem::toInt(static_cast<float>(glyphHeight) * scaleB * s));
+    const Point lineStep{BatcherItem::toInt(yAxis[0] * lineHeight), BatcherItem::toInt(yAxis[1] * lineHeight), BatcherItem::toInt(yAxis[2] * lineHeight)};
 
     Point cursor = origin;
     int lines = 0;
@@ -326,10 +316,10 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
             quads = 0;
         }
         const float advance =
-            static_cast<float>(toInt((static_cast<float>(gw) * scaleA + static_cast<float>(letterSpacing)) * s));
-        const Point step{toInt(advance * xAxis[0]), toInt(advance * xAxis[1]), toInt(advance * xAxis[2])};
-        short vA = static_cast<short>(toInt(static_cast<float>(gy) * sheetAspect));
-        short vB = static_cast<short>(toInt(static_cast<float>(gy + glyphHeight) * sheetAspect));
+            static_cast<float>(BatcherItem::toInt((static_cast<float>(gw) * scaleA + static_cast<float>(letterSpacing)) * s));
+        const Point step{BatcherItem::toInt(advance * xAxis[0]), BatcherItem::toInt(advance * xAxis[1]), BatcherItem::toInt(advance * xAxis[2])};
+        short vA = static_cast<short>(BatcherItem::toInt(static_cast<float>(gy) * sheetAspect));
+        short vB = static_cast<short>(BatcherItem::toInt(static_cast<float>(gy + glyphHeight) * sheetAspect));
         if (yDown) {
             short swap = vA;
             vA = vB;

@@ -109,6 +109,7 @@ Graphics3D::~Graphics3D() {
     // Back ends release the objects in their own destructor, while their slots exist;
     // here nothing is left that could call one.
     releaseObjects();
+    detachTextures();
     if (dynamicBuffers != 0 || staticBuffers != 0 || bufferBytes != 0)
         core::Debug::log(2, "Graphics3D destructor : VBO has data (%d / %d)\n", dynamicBuffers + staticBuffers,
                          bufferBytes);
@@ -135,6 +136,12 @@ void Graphics3D::releaseObjects() {
     lightTransforms.resize(0);
     defaultLight = nullptr;
     defaultLightIndex = -1;
+}
+
+void Graphics3D::detachTextures() {
+    for (int i = 0; i < textures.size; ++i)
+        textures[i]->graphics = nullptr;
+    textures.resize(0);
 }
 
 void Graphics3D::forgetDeviceState() {
@@ -828,28 +835,35 @@ bool Graphics3D::updateLights() {
     return true;
 }
 
-DeviceBuffer Graphics3D::registerIndexBuffer(IndexBuffer* buffer, int bufferType, const void* data, int bytes) {
-    addOnce(indexBuffers, buffer);
+template <class T>
+DeviceBuffer Graphics3D::registerBuffer(core::Vector<T*>& list, T* buffer, int bufferType, const void* data,
+                                        int bytes) {
+    addOnce(list, buffer);
     return createBuffer(bufferType, data, bytes);
+}
+
+template <class T> void Graphics3D::unregisterBuffer(core::Vector<T*>& list, T* buffer, DeviceBuffer* record) {
+    // A buffer that is not listed keeps its device buffer.
+    if (!removeEntry(list, buffer))
+        return;
+    if (record && record->name != -1)
+        deleteBuffer(record);
+}
+
+DeviceBuffer Graphics3D::registerIndexBuffer(IndexBuffer* buffer, int bufferType, const void* data, int bytes) {
+    return registerBuffer(indexBuffers, buffer, bufferType, data, bytes);
 }
 
 void Graphics3D::unregisterIndexBuffer(IndexBuffer* buffer, DeviceBuffer* record) {
-    if (!removeEntry(indexBuffers, buffer))
-        return;
-    if (record && record->name != -1)
-        deleteBuffer(record);
+    unregisterBuffer(indexBuffers, buffer, record);
 }
 
 DeviceBuffer Graphics3D::registerVertexBuffer(VertexBuffer* buffer, int bufferType, const void* data, int bytes) {
-    addOnce(vertexBuffers, buffer);
-    return createBuffer(bufferType, data, bytes);
+    return registerBuffer(vertexBuffers, buffer, bufferType, data, bytes);
 }
 
 void Graphics3D::unregisterVertexBuffer(VertexBuffer* buffer, DeviceBuffer* record) {
-    if (!removeEntry(vertexBuffers, buffer))
-        return;
-    if (record && record->name != -1)
-        deleteBuffer(record);
+    unregisterBuffer(vertexBuffers, buffer, record);
 }
 
 float* Graphics3D::colorToFloats(unsigned int color, float k) {

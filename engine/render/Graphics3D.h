@@ -270,12 +270,18 @@ protected:
     // render target. The most derived destructor calls it while its device slots still
     // exist; the base destructor calls it again, when there is nothing left to release.
     void releaseObjects();
+    // The registered textures forget the renderer, which is going.
+    void detachTextures();
 
 private:
     Graphics3D(const Graphics3D&) = delete;
     Graphics3D& operator=(const Graphics3D&) = delete;
 
     void emptyBatchers();
+    // The registry pair's work, for either list.
+    template <class T>
+    DeviceBuffer registerBuffer(core::Vector<T*>& list, T* buffer, int bufferType, const void* data, int bytes);
+    template <class T> void unregisterBuffer(core::Vector<T*>& list, T* buffer, DeviceBuffer* record);
     // Empties every batcher that holds something, without drawing.
     void discardBatches();
     // The background's image over the viewport, with the screen camera.

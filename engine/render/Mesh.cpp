@@ -12,7 +12,6 @@
 #include "slm/vec4.h"
 
 #include <cfloat>
-#include <climits>
 #include <cmath>
 
 namespace render {
@@ -56,19 +55,9 @@ void copy3(float* out, const float* in) {
 
 bool equal3(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
-// Truncated towards zero and kept inside the int range; NaN gives 0.
-int toInt(float v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0f)
-        return INT_MAX;
-    if (v <= -2147483647.0f)
-        return -INT_MAX;
-    return static_cast<int>(v);
-}
 
 short toShort(float v) {
-    int i = toInt(std::round(v));
+    int i = BatcherItem::toInt(std::round(v));
     return static_cast<short>(i > 32767 ? 32767 : (i < -32768 ? -32768 : i));
 }
 
@@ -196,9 +185,9 @@ bool Mesh::addToBatch(Graphics3D*, BatcherItem* batch, const slm::mat4* transfor
         const core::Vector<float>& v = positions->getVertex(i);
         slm::vec4 q = m * slm::vec4(s * (v.size > 0 ? v[0] : 0.0f) + b[0], s * (v.size > 1 ? v[1] : 0.0f) + b[1],
                                     s * (v.size > 2 ? v[2] : 0.0f) + b[2], 1.0f);
-        p[i * 3 + 0] = toInt(q.x * Batcher::fixedPointScale);
-        p[i * 3 + 1] = toInt(q.y * Batcher::fixedPointScale);
-        p[i * 3 + 2] = toInt(q.z * Batcher::fixedPointScale);
+        p[i * 3 + 0] = BatcherItem::toInt(q.x * Batcher::fixedPointScale);
+        p[i * 3 + 1] = BatcherItem::toInt(q.y * Batcher::fixedPointScale);
+        p[i * 3 + 2] = BatcherItem::toInt(q.z * Batcher::fixedPointScale);
     }
 
     IndexBuffer* indexBuffer = getIndexBuffer(0);

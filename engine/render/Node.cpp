@@ -1,6 +1,10 @@
 #include "render/Node.h"
 
 #include "core/EngineGlobals.h"
+#include "render/RayIntersection.h"
+#include "slm/intersect.h"
+
+#include <cmath>
 
 namespace render {
 
@@ -50,6 +54,28 @@ const slm::mat4* Node::getWorldTransform() {
         worldChanged = false;
     }
     return &worldTransform;
+}
+
+bool Node::pickQuad(const slm::vec3 corners[4], const float* origin, const float* direction, RayIntersection* result,
+                    float* hit) {
+    slm::vec3 o(origin[0], origin[1], origin[2]);
+    slm::vec3 d(direction[0], direction[1], direction[2]);
+    float t = 0.0f;
+    if (!slm::intersectRayTriangle(o, d, corners[0], corners[1], corners[2], &t) &&
+        !slm::intersectRayTriangle(o, d, corners[2], corners[3], corners[0], &t))
+        return false;
+    if (hit)
+        *hit = t;
+    if (result) {
+        float len = slm::length(d);
+        result->distance = std::fabs(t) * len;
+        result->node = this;
+        for (int i = 0; i < 3; ++i) {
+            result->origin[i] = origin[i];
+            result->direction[i] = len > 0.0f ? direction[i] / len : 0.0f;
+        }
+    }
+    return true;
 }
 
 } // namespace render

@@ -2,6 +2,7 @@
 
 #include "core/TypeName.h"
 #include "render/Transformable.h"
+#include "slm/vec3.h"
 
 #include <cstdint>
 
@@ -48,6 +49,13 @@ public:
     int scope;
     bool renderingEnabled;
     bool pickingEnabled;
+
+protected:
+    // Picks the flat quad c0 c1 c2 c3 (triangles c0 c1 c2 and c2 c3 c0) with the
+    // segment origin + t direction: hit gets t, result this node, the distance and the
+    // segment's unit direction.
+    bool pickQuad(const slm::vec3 corners[4], const float* origin, const float* direction, RayIntersection* result,
+                  float* hit);
 
 private:
     // What the cached world transform was formed from.

@@ -2,14 +2,13 @@
 
 #include "render/Appearance.h"
 #include "render/Batcher.h"
+#include "render/BatcherItem.h"
 #include "render/Camera.h"
 #include "render/Graphics3D.h"
 #include "render/RayIntersection.h"
 #include "render/Texture2D.h"
-#include "slm/intersect.h"
 #include "slm/vec3.h"
 
-#include <climits>
 #include <cmath>
 
 namespace render {
@@ -18,16 +17,6 @@ namespace {
 
 const float DEGREES_TO_RADIANS = 0.017453292f;
 
-// Truncation toward zero, saturated to the int range (NaN gives 0).
-int toInt(float v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0f)
-        return INT_MAX;
-    if (v <= -2147483647.0f)
-        return -INT_MAX;
-    return static_cast<int>(v);
-}
 
 // Crop sizes are drawn at an even size: an odd one grows by one unit, away from 0.
 int evenSize(int size) { return size % 2 == 0 ? size : (size > 0 ? size + 1 : size - 1); }
@@ -189,19 +178,19 @@ bool Sprite3D::addToBatch(Graphics3D* graphics, BatcherItem* item, const slm::ma
         int at = item->normals->size;
         item->normals->setSize(at + 12);
         for (int i = 0; i < 12; ++i)
-            (*item->normals)[at + i] = static_cast<short>(toInt(normal[i % 3] * 32767.0f));
+            (*item->normals)[at + i] = static_cast<short>(BatcherItem::toInt(normal[i % 3] * 32767.0f));
     }
 
     int* p = item->positions->data + positionsAt;
     for (int k = 0; k < 4; ++k)
         for (int c = 0; c < 3; ++c)
-            p[k * 3 + c] = toInt(corners[k][c] * Batcher::fixedPointScale);
+            p[k * 3 + c] = BatcherItem::toInt(corners[k][c] * Batcher::fixedPointScale);
 
     if (item->texCoords) {
         short s0 = static_cast<short>(cropX);
         short s1 = static_cast<short>(cropX + cropWidth);
-        short t0 = static_cast<short>(toInt(static_cast<float>(cropY) * widthHeightRatio));
-        short t1 = static_cast<short>(toInt(static_cast<float>(cropY + cropHeight) * widthHeightRatio));
+        short t0 = static_cast<short>(BatcherItem::toInt(static_cast<float>(cropY) * widthHeightRatio));
+        short t1 = static_cast<short>(BatcherItem::toInt(static_cast<float>(cropY + cropHeight) * widthHeightRatio));
         if (nodeFlags & FLAG_VERTICAL_FLIP) {
             short swap = t0;
             t0 = t1;
@@ -244,23 +233,7 @@ bool Sprite3D::pick(int, const float* origin, const float* direction, RayInterse
     slm::vec3 c[4];
     for (int k = 0; k < 4; ++k)
         c[k] = slm::vec3(corners[k][0], corners[k][1], corners[k][2]);
-    slm::vec3 o(origin[0], origin[1], origin[2]);
-    slm::vec3 d(direction[0], direction[1], direction[2]);
-    float t = 0.0f;
-    if (!slm::intersectRayTriangle(o, d, c[0], c[1], c[2], &t) && !slm::intersectRayTriangle(o, d, c[2], c[3], c[0], &t))
-        return false;
-    if (hit)
-        *hit = t;
-    if (result) {
-        float len = slm::length(d);
-        result->distance = std::fabs(t) * len;
-        result->node = this;
-        for (int i = 0; i < 3; ++i) {
-            result->origin[i] = origin[i];
-            result->direction[i] = len > 0.0f ? direction[i] / len : 0.0f;
-        }
-    }
-    return true;
+    return pickQuad(c, origin, direction, result, hit);
 }
 
 } // namespace render

@@ -8,7 +8,6 @@
 #include "render/Graphics3D.h"
 #include "render/RayIntersection.h"
 #include "render/Texture2D.h"
-#include "slm/intersect.h"
 #include "slm/transform.h"
 #include "slm/vec3.h"
 
@@ -151,27 +150,9 @@ bool Text3D::addToBatch(Graphics3D* graphics, BatcherItem* batch, const slm::mat
 
 bool Text3D::pick(int, const float* origin, const float* direction, RayIntersection* result, const slm::mat4*, int,
                   float* hit) {
-    slm::vec3 p0 = cornerPoint(corners);
-    slm::vec3 p1 = cornerPoint(corners + 3);
-    slm::vec3 p2 = cornerPoint(corners + 6);
-    slm::vec3 p3 = cornerPoint(corners + 9);
-    slm::vec3 o(origin[0], origin[1], origin[2]);
-    slm::vec3 d(direction[0], direction[1], direction[2]);
-    float t = 0.0f;
-    if (!slm::intersectRayTriangle(o, d, p0, p1, p2, &t) && !slm::intersectRayTriangle(o, d, p2, p3, p0, &t))
-        return false;
-    if (hit)
-        *hit = t;
-    if (result) {
-        float len = slm::length(d);
-        result->distance = std::fabs(t) * len;
-        result->node = this;
-        for (int i = 0; i < 3; ++i) {
-            result->origin[i] = origin[i];
-            result->direction[i] = len > 0.0f ? direction[i] / len : 0.0f;
-        }
-    }
-    return true;
+    const slm::vec3 quad[4] = {cornerPoint(corners), cornerPoint(corners + 3), cornerPoint(corners + 6),
+                               cornerPoint(corners + 9)};
+    return pickQuad(quad, origin, direction, result, hit);
 }
 
 } // namespace render

@@ -51,6 +51,14 @@ OGLES1_Graphics3D::OGLES1_Graphics3D() {}
 OGLES1_Graphics3D::~OGLES1_Graphics3D() {
     // Owned objects may still delete device objects through the slots.
     releaseObjects();
+    // Textures that outlive the renderer (the built-in font's, the game's) lose their
+    // device texture with the context and must not reach back into the renderer.
+    for (int i = 0; i < textures.size; ++i) {
+        textures[i]->releaseGLName(true);
+        if (OGLES1_Texture2D* texture = dynamic_cast<OGLES1_Texture2D*>(textures[i]))
+            texture->glGraphics = nullptr;
+    }
+    detachTextures();
     releaseContext();
 }
 

@@ -446,4 +446,14 @@ TEST_F(OGLES1DrawTest, UntexturedDrawAfterATextureUploadStaysUntextured) {
     expectNoGLError();
 }
 
+TEST_F(OGLES1DrawTest, ATextureOutlivingItsRendererForgetsIt) {
+    core::Ref<render::Texture2D> texture = graphics->createNewTexture(false, render::Image2D::RGB, 4, 4);
+    ASSERT_NE(texture->getGLName(), 0u);
+    stop();
+    EXPECT_EQ(texture->graphics, nullptr);
+    EXPECT_EQ(texture->getGLName(), 0u);
+    // Its destructor reaches nothing of the renderer.
+    texture = nullptr;
+}
+
 } // namespace
