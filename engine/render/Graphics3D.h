@@ -95,7 +95,7 @@ public:
 
     // The frame.
     // Clears with the background (null: black, depth and colour); unflushed batches
-    // are discarded.
+    // are discarded, then the background's image, if any, covers the viewport.
     void clear(Background* background);
     void flushBatchers();
     void releaseTarget();
