@@ -337,11 +337,15 @@ bool Mesh::pick(int scopeMask, const float* origin, const float* direction, RayI
         return false;
     slm::vec3 lo, ld;
     toLocal(transform, origin, direction, lo, ld);
-    if (!boxTest(lo, ld, result, flags, hit))
-        return false;
-    if (flags & (PICK_BOX_ONLY | PICK_BOX_DISTANCE))
-        return true;
-    return triangleTest(lo, ld, origin, direction, result, flags);
+    // A miss leaves the result as it was, so a group's earlier hit stands.
+    RayIntersection before;
+    if (result)
+        before = *result;
+    bool picked = boxTest(lo, ld, result, flags, hit) &&
+                  ((flags & (PICK_BOX_ONLY | PICK_BOX_DISTANCE)) || triangleTest(lo, ld, origin, direction, result, flags));
+    if (!picked && result)
+        *result = before;
+    return picked;
 }
 
 bool Mesh::boxTest(const slm::vec3& lo, const slm::vec3& ld, RayIntersection* result, int flags, float* hit) {

@@ -1,3 +1,4 @@
+#include "render/Group.h"
 #include "render/Mesh.h"
 
 #include "core/EngineGlobals.h"
@@ -256,7 +257,22 @@ TEST_F(MeshTest, PickAfterTheIndicesWereReleasedFindsNoTriangle) {
     indices->indices.clear();
     EXPECT_EQ(indices->getIndexCount(), 3);
     EXPECT_FALSE(pick(mesh, slm::vec3(0, 0, 5), slm::vec3(0, 0, -10)));
-    EXPECT_EQ(result.node, mesh.ptr) << "the box test's result stays";
+    EXPECT_EQ(result.node, nullptr) << "a miss leaves the result as it was";
+}
+
+TEST_F(MeshTest, AMeshWhoseBoxIsHitButNotItsTrianglesLeavesAGroupsEarlierHit) {
+    core::Ref<render::Group> group = new render::Group();
+    core::Ref<Mesh> hitMesh = unitTriangle(graphics);
+    core::Ref<Mesh> boxOnly = unitTriangle(graphics);
+    boxOnly->setTranslation(-0.9f, -0.9f, 0); // the segment crosses its box beside the triangle
+    group->addChild(hitMesh);
+    group->addChild(boxOnly);
+    const float o[3] = {0, 0, 5};
+    const float d[3] = {0, 0, -10};
+    slm::mat4 identity(1.0f);
+    ASSERT_TRUE(group->pick(-1, o, d, &result, &identity, 0, &hit));
+    EXPECT_EQ(result.node, hitMesh.ptr);
+    EXPECT_NEAR(result.distance, 5.0f, 1e-5f);
 }
 
 TEST_F(MeshTest, DuplicateIsDeepAndDrawsTheSameGeometry) {
