@@ -86,79 +86,8 @@ template <class R, class... Args, R (*HAL::GLFunctions::*Member)(Args...)> struc
     }
 };
 
-// clang-format off
-#define MOVRA_BENCH_GL_EACH(apply) \
-    apply(glActiveTexture) \
-    apply(glClientActiveTexture) \
-    apply(glBindBuffer) \
-    apply(glBufferData) \
-    apply(glGenBuffers) \
-    apply(glDeleteBuffers) \
-    apply(glBufferSubData) \
-    apply(glMapBuffer) \
-    apply(glUnmapBuffer) \
-    apply(glAlphaFunc) \
-    apply(glBindTexture) \
-    apply(glBlendFunc) \
-    apply(glClear) \
-    apply(glClearColor) \
-    apply(glClearDepth) \
-    apply(glColor4f) \
-    apply(glColorMask) \
-    apply(glColorPointer) \
-    apply(glCopyTexImage2D) \
-    apply(glCopyTexSubImage2D) \
-    apply(glCullFace) \
-    apply(glDeleteTextures) \
-    apply(glDepthFunc) \
-    apply(glDepthMask) \
-    apply(glDepthRange) \
-    apply(glDisable) \
-    apply(glDisableClientState) \
-    apply(glDrawElements) \
-    apply(glEnable) \
-    apply(glEnableClientState) \
-    apply(glFinish) \
-    apply(glFlush) \
-    apply(glFogf) \
-    apply(glFogfv) \
-    apply(glFrontFace) \
-    apply(glGenTextures) \
-    apply(glGetError) \
-    apply(glGetIntegerv) \
-    apply(glGetString) \
-    apply(glHint) \
-    apply(glLightModelfv) \
-    apply(glLightf) \
-    apply(glLightfv) \
-    apply(glLineWidth) \
-    apply(glLoadIdentity) \
-    apply(glLoadMatrixf) \
-    apply(glMaterialf) \
-    apply(glMaterialfv) \
-    apply(glMatrixMode) \
-    apply(glNormal3f) \
-    apply(glNormalPointer) \
-    apply(glPixelStorei) \
-    apply(glPointSize) \
-    apply(glPolygonOffset) \
-    apply(glPopMatrix) \
-    apply(glPushMatrix) \
-    apply(glReadPixels) \
-    apply(glShadeModel) \
-    apply(glStencilFunc) \
-    apply(glStencilOp) \
-    apply(glTexCoordPointer) \
-    apply(glTexEnvf) \
-    apply(glTexImage2D) \
-    apply(glTexParameteri) \
-    apply(glTexSubImage2D) \
-    apply(glVertexPointer) \
-    apply(glViewport)
-// clang-format on
-
-#define MOVRA_BENCH_INSTALL(name) Wrapper<&HAL::GLFunctions::name>::install(#name);
-#define MOVRA_BENCH_APPLY(name) Wrapper<&HAL::GLFunctions::name>::apply(mode);
+#define MOVRA_BENCH_INSTALL(name, ...) Wrapper<&HAL::GLFunctions::name>::install(#name);
+#define MOVRA_BENCH_APPLY(name, ...) Wrapper<&HAL::GLFunctions::name>::apply(mode);
 
 } // namespace
 
@@ -166,14 +95,14 @@ void GLTap::install() {
     if (installed)
         return;
     savedTable = HAL::gl;
-    MOVRA_BENCH_GL_EACH(MOVRA_BENCH_INSTALL)
+    MOVRA_GL_FUNCTIONS(MOVRA_BENCH_INSTALL)
     installed = true;
 }
 
 void GLTap::setMode(Mode mode) {
     if (!installed)
         return;
-    MOVRA_BENCH_GL_EACH(MOVRA_BENCH_APPLY)
+    MOVRA_GL_FUNCTIONS(MOVRA_BENCH_APPLY)
     if (mode == STUBBED) {
         // Names are made and deleted for real, so records stay valid for later real frames.
         HAL::gl.glGenBuffers = savedTable.glGenBuffers;

@@ -12,122 +12,138 @@ namespace HAL {
 
 class Display;
 
-#define MOVRA_GL_CORE(name) decltype(&::name) name
+// gl.h lacks this pointer type, and glext.h skips its 1.3 block once gl.h has defined GL_VERSION_1_3.
+typedef void(APIENTRYP GLClientActiveTextureProc)(GLenum texture);
+
+// clang-format off
+// Entry points beyond version 1.1, in the order they are loaded:
+// apply(member, type, name it is loaded by, whether the renderer calls it).
+#define MOVRA_GL_LOADED_FUNCTIONS(apply) \
+    apply(glActiveTexture, PFNGLACTIVETEXTUREPROC, "glActiveTexture", true) \
+    apply(glUseProgram, PFNGLUSEPROGRAMPROC, "glUseProgram", false) \
+    apply(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC, "glGetUniformLocation", false) \
+    apply(glGetAttribLocation, PFNGLGETATTRIBLOCATIONPROC, "glGetAttribLocation", false) \
+    apply(glCreateProgram, PFNGLCREATEPROGRAMPROC, "glCreateProgram", false) \
+    apply(glUniform1iv, PFNGLUNIFORM1IVPROC, "glUniform1iv", false) \
+    apply(glUniform1i, PFNGLUNIFORM1IPROC, "glUniform1i", false) \
+    apply(glUniform1fv, PFNGLUNIFORM1FVPROC, "glUniform1fv", false) \
+    apply(glUniform1f, PFNGLUNIFORM1FPROC, "glUniform1f", false) \
+    apply(glUniform2f, PFNGLUNIFORM2FPROC, "glUniform2f", false) \
+    apply(glUniform3f, PFNGLUNIFORM3FPROC, "glUniform3f", false) \
+    apply(glUniform4f, PFNGLUNIFORM4FPROC, "glUniform4f", false) \
+    apply(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC, "glUniformMatrix4fv", false) \
+    apply(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC, "glEnableVertexAttribArray", false) \
+    apply(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC, "glVertexAttribPointer", false) \
+    apply(glBindBuffer, PFNGLBINDBUFFERPROC, "glBindBuffer", true) \
+    apply(glDisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC, "glDisableVertexAttribArray", false) \
+    apply(glBufferData, PFNGLBUFFERDATAPROC, "glBufferData", true) \
+    apply(glGenBuffers, PFNGLGENBUFFERSPROC, "glGenBuffers", true) \
+    apply(glDeleteBuffers, PFNGLDELETEBUFFERSPROC, "glDeleteBuffers", true) \
+    apply(glDeleteProgram, PFNGLDELETEPROGRAMPROC, "glDeleteProgram", false) \
+    apply(glDetachShader, PFNGLDETACHSHADERPROC, "glDetachShader", false) \
+    apply(glGetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC, "glGetProgramInfoLog", false) \
+    apply(glGetProgramiv, PFNGLGETPROGRAMIVPROC, "glGetProgramiv", false) \
+    apply(glLinkProgram, PFNGLLINKPROGRAMPROC, "glLinkProgram", false) \
+    apply(glValidateProgram, PFNGLVALIDATEPROGRAMPROC, "glValidateProgram", false) \
+    apply(glIsProgram, PFNGLISPROGRAMPROC, "glIsProgram", false) \
+    apply(glAttachShader, PFNGLATTACHSHADERPROC, "glAttachShader", false) \
+    apply(glIsShader, PFNGLISSHADERPROC, "glIsShader", false) \
+    apply(glGenerateMipmap, PFNGLGENERATEMIPMAPPROC, "glGenerateMipmap", false) \
+    apply(glCreateShader, PFNGLCREATESHADERPROC, "glCreateShader", false) \
+    apply(glDeleteShader, PFNGLDELETESHADERPROC, "glDeleteShader", false) \
+    apply(glShaderSource, PFNGLSHADERSOURCEPROC, "glShaderSource", false) \
+    apply(glGetShaderiv, PFNGLGETSHADERIVPROC, "glGetShaderiv", false) \
+    apply(glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC, "glGetShaderInfoLog", false) \
+    apply(glCompileShader, PFNGLCOMPILESHADERPROC, "glCompileShader", false) \
+    apply(glClientActiveTexture, GLClientActiveTextureProc, "glClientActiveTexture", true) \
+    apply(glDeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSEXTPROC, "glDeleteFramebuffersEXT", false) \
+    apply(glGenFramebuffers, PFNGLGENFRAMEBUFFERSEXTPROC, "glGenFramebuffersEXT", false) \
+    apply(glBindFramebuffer, PFNGLBINDFRAMEBUFFEREXTPROC, "glBindFramebufferEXT", false) \
+    apply(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, "glFramebufferTexture2DEXT", false) \
+    apply(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC, "glCheckFramebufferStatus", false) \
+    apply(glGenRenderbuffers, PFNGLGENRENDERBUFFERSPROC, "glGenRenderbuffers", false) \
+    apply(glBindRenderbuffer, PFNGLBINDRENDERBUFFERPROC, "glBindRenderbuffer", false) \
+    apply(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC, "glRenderbufferStorage", false) \
+    apply(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC, "glFramebufferRenderbuffer", false) \
+    apply(glBufferSubData, PFNGLBUFFERSUBDATAARBPROC, "glBufferSubDataARB", true) \
+    apply(glMapBuffer, PFNGLMAPBUFFERARBPROC, "glMapBufferARB", true) \
+    apply(glUnmapBuffer, PFNGLUNMAPBUFFERARBPROC, "glUnmapBufferARB", true)
+
+// Version 1.1, exported by the system library: apply(member).
+#define MOVRA_GL_CORE_FUNCTIONS(apply) \
+    apply(glAlphaFunc) \
+    apply(glBindTexture) \
+    apply(glBlendFunc) \
+    apply(glClear) \
+    apply(glClearColor) \
+    apply(glClearDepth) \
+    apply(glColor4f) \
+    apply(glColorMask) \
+    apply(glColorPointer) \
+    apply(glCopyTexImage2D) \
+    apply(glCopyTexSubImage2D) \
+    apply(glCullFace) \
+    apply(glDeleteTextures) \
+    apply(glDepthFunc) \
+    apply(glDepthMask) \
+    apply(glDepthRange) \
+    apply(glDisable) \
+    apply(glDisableClientState) \
+    apply(glDrawElements) \
+    apply(glEnable) \
+    apply(glEnableClientState) \
+    apply(glFinish) \
+    apply(glFlush) \
+    apply(glFogf) \
+    apply(glFogfv) \
+    apply(glFrontFace) \
+    apply(glGenTextures) \
+    apply(glGetError) \
+    apply(glGetIntegerv) \
+    apply(glGetString) \
+    apply(glHint) \
+    apply(glLightModelfv) \
+    apply(glLightf) \
+    apply(glLightfv) \
+    apply(glLineWidth) \
+    apply(glLoadIdentity) \
+    apply(glLoadMatrixf) \
+    apply(glMaterialf) \
+    apply(glMaterialfv) \
+    apply(glMatrixMode) \
+    apply(glNormal3f) \
+    apply(glNormalPointer) \
+    apply(glPixelStorei) \
+    apply(glPointSize) \
+    apply(glPolygonOffset) \
+    apply(glPopMatrix) \
+    apply(glPushMatrix) \
+    apply(glReadPixels) \
+    apply(glShadeModel) \
+    apply(glStencilFunc) \
+    apply(glStencilOp) \
+    apply(glTexCoordPointer) \
+    apply(glTexEnvf) \
+    apply(glTexImage2D) \
+    apply(glTexParameteri) \
+    apply(glTexSubImage2D) \
+    apply(glVertexPointer) \
+    apply(glViewport)
+// clang-format on
+
+// Every member of GLFunctions, as apply(member, ...).
+#define MOVRA_GL_FUNCTIONS(apply) MOVRA_GL_LOADED_FUNCTIONS(apply) MOVRA_GL_CORE_FUNCTIONS(apply)
 
 struct GLFunctions {
-    // Entry points beyond version 1.1, loaded by name in this order (null until loaded).
-    PFNGLACTIVETEXTUREPROC glActiveTexture;
-    PFNGLUSEPROGRAMPROC glUseProgram;
-    PFNGLGETUNIFORMLOCATIONPROC glGetUniformLocation;
-    PFNGLGETATTRIBLOCATIONPROC glGetAttribLocation;
-    PFNGLCREATEPROGRAMPROC glCreateProgram;
-    PFNGLUNIFORM1IVPROC glUniform1iv;
-    PFNGLUNIFORM1IPROC glUniform1i;
-    PFNGLUNIFORM1FVPROC glUniform1fv;
-    PFNGLUNIFORM1FPROC glUniform1f;
-    PFNGLUNIFORM2FPROC glUniform2f;
-    PFNGLUNIFORM3FPROC glUniform3f;
-    PFNGLUNIFORM4FPROC glUniform4f;
-    PFNGLUNIFORMMATRIX4FVPROC glUniformMatrix4fv;
-    PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray;
-    PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer;
-    PFNGLBINDBUFFERPROC glBindBuffer;
-    PFNGLDISABLEVERTEXATTRIBARRAYPROC glDisableVertexAttribArray;
-    PFNGLBUFFERDATAPROC glBufferData;
-    PFNGLGENBUFFERSPROC glGenBuffers;
-    PFNGLDELETEBUFFERSPROC glDeleteBuffers;
-    PFNGLDELETEPROGRAMPROC glDeleteProgram;
-    PFNGLDETACHSHADERPROC glDetachShader;
-    PFNGLGETPROGRAMINFOLOGPROC glGetProgramInfoLog;
-    PFNGLGETPROGRAMIVPROC glGetProgramiv;
-    PFNGLLINKPROGRAMPROC glLinkProgram;
-    PFNGLVALIDATEPROGRAMPROC glValidateProgram;
-    PFNGLISPROGRAMPROC glIsProgram;
-    PFNGLATTACHSHADERPROC glAttachShader;
-    PFNGLISSHADERPROC glIsShader;
-    PFNGLGENERATEMIPMAPPROC glGenerateMipmap;
-    PFNGLCREATESHADERPROC glCreateShader;
-    PFNGLDELETESHADERPROC glDeleteShader;
-    PFNGLSHADERSOURCEPROC glShaderSource;
-    PFNGLGETSHADERIVPROC glGetShaderiv;
-    PFNGLGETSHADERINFOLOGPROC glGetShaderInfoLog;
-    PFNGLCOMPILESHADERPROC glCompileShader;
-    void(APIENTRYP glClientActiveTexture)(GLenum texture);
-    PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffers;     // loaded as ...EXT
-    PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffers;           // loaded as ...EXT
-    PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebuffer;           // loaded as ...EXT
-    PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2D; // loaded as ...EXT
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus;
-    PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer;
-    PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC glFramebufferRenderbuffer;
-    PFNGLBUFFERSUBDATAARBPROC glBufferSubData; // loaded as glBufferSubDataARB
-    PFNGLMAPBUFFERARBPROC glMapBuffer;         // loaded as glMapBufferARB
-    PFNGLUNMAPBUFFERARBPROC glUnmapBuffer;     // loaded as glUnmapBufferARB
-
-    // Version 1.1, exported by the system library: set from the start, never reloaded.
-    MOVRA_GL_CORE(glAlphaFunc);
-    MOVRA_GL_CORE(glBindTexture);
-    MOVRA_GL_CORE(glBlendFunc);
-    MOVRA_GL_CORE(glClear);
-    MOVRA_GL_CORE(glClearColor);
-    MOVRA_GL_CORE(glClearDepth);
-    MOVRA_GL_CORE(glColor4f);
-    MOVRA_GL_CORE(glColorMask);
-    MOVRA_GL_CORE(glColorPointer);
-    MOVRA_GL_CORE(glCopyTexImage2D);
-    MOVRA_GL_CORE(glCopyTexSubImage2D);
-    MOVRA_GL_CORE(glCullFace);
-    MOVRA_GL_CORE(glDeleteTextures);
-    MOVRA_GL_CORE(glDepthFunc);
-    MOVRA_GL_CORE(glDepthMask);
-    MOVRA_GL_CORE(glDepthRange);
-    MOVRA_GL_CORE(glDisable);
-    MOVRA_GL_CORE(glDisableClientState);
-    MOVRA_GL_CORE(glDrawElements);
-    MOVRA_GL_CORE(glEnable);
-    MOVRA_GL_CORE(glEnableClientState);
-    MOVRA_GL_CORE(glFinish);
-    MOVRA_GL_CORE(glFlush);
-    MOVRA_GL_CORE(glFogf);
-    MOVRA_GL_CORE(glFogfv);
-    MOVRA_GL_CORE(glFrontFace);
-    MOVRA_GL_CORE(glGenTextures);
-    MOVRA_GL_CORE(glGetError);
-    MOVRA_GL_CORE(glGetIntegerv);
-    MOVRA_GL_CORE(glGetString);
-    MOVRA_GL_CORE(glHint);
-    MOVRA_GL_CORE(glLightModelfv);
-    MOVRA_GL_CORE(glLightf);
-    MOVRA_GL_CORE(glLightfv);
-    MOVRA_GL_CORE(glLineWidth);
-    MOVRA_GL_CORE(glLoadIdentity);
-    MOVRA_GL_CORE(glLoadMatrixf);
-    MOVRA_GL_CORE(glMaterialf);
-    MOVRA_GL_CORE(glMaterialfv);
-    MOVRA_GL_CORE(glMatrixMode);
-    MOVRA_GL_CORE(glNormal3f);
-    MOVRA_GL_CORE(glNormalPointer);
-    MOVRA_GL_CORE(glPixelStorei);
-    MOVRA_GL_CORE(glPointSize);
-    MOVRA_GL_CORE(glPolygonOffset);
-    MOVRA_GL_CORE(glPopMatrix);
-    MOVRA_GL_CORE(glPushMatrix);
-    MOVRA_GL_CORE(glReadPixels);
-    MOVRA_GL_CORE(glShadeModel);
-    MOVRA_GL_CORE(glStencilFunc);
-    MOVRA_GL_CORE(glStencilOp);
-    MOVRA_GL_CORE(glTexCoordPointer);
-    MOVRA_GL_CORE(glTexEnvf);
-    MOVRA_GL_CORE(glTexImage2D);
-    MOVRA_GL_CORE(glTexParameteri);
-    MOVRA_GL_CORE(glTexSubImage2D);
-    MOVRA_GL_CORE(glVertexPointer);
-    MOVRA_GL_CORE(glViewport);
+#define MOVRA_GL_LOADED_MEMBER(name, type, loaded, called) type name;
+#define MOVRA_GL_CORE_MEMBER(name) decltype(&::name) name;
+    // Null until loaded.
+    MOVRA_GL_LOADED_FUNCTIONS(MOVRA_GL_LOADED_MEMBER)
+    // Set from the start, never reloaded.
+    MOVRA_GL_CORE_FUNCTIONS(MOVRA_GL_CORE_MEMBER)
+#undef MOVRA_GL_LOADED_MEMBER
+#undef MOVRA_GL_CORE_MEMBER
 };
-
-#undef MOVRA_GL_CORE
 
 // The one table, shared by the platform layer and the renderer. A test may replace entries
 // and copy the saved table back.

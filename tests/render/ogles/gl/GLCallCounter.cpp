@@ -33,88 +33,19 @@ template <class R, class... Args, R (*HAL::GLFunctions::*Member)(Args...)> struc
     }
 };
 
-#define MOVRA_GL_EACH(apply) \
-    apply(glActiveTexture) \
-    apply(glClientActiveTexture) \
-    apply(glBindBuffer) \
-    apply(glBufferData) \
-    apply(glGenBuffers) \
-    apply(glDeleteBuffers) \
-    apply(glBufferSubData) \
-    apply(glMapBuffer) \
-    apply(glUnmapBuffer) \
-    apply(glAlphaFunc) \
-    apply(glBindTexture) \
-    apply(glBlendFunc) \
-    apply(glClear) \
-    apply(glClearColor) \
-    apply(glClearDepth) \
-    apply(glColor4f) \
-    apply(glColorMask) \
-    apply(glColorPointer) \
-    apply(glCopyTexImage2D) \
-    apply(glCopyTexSubImage2D) \
-    apply(glCullFace) \
-    apply(glDeleteTextures) \
-    apply(glDepthFunc) \
-    apply(glDepthMask) \
-    apply(glDepthRange) \
-    apply(glDisable) \
-    apply(glDisableClientState) \
-    apply(glDrawElements) \
-    apply(glEnable) \
-    apply(glEnableClientState) \
-    apply(glFinish) \
-    apply(glFlush) \
-    apply(glFogf) \
-    apply(glFogfv) \
-    apply(glFrontFace) \
-    apply(glGenTextures) \
-    apply(glGetError) \
-    apply(glGetIntegerv) \
-    apply(glGetString) \
-    apply(glHint) \
-    apply(glLightModelfv) \
-    apply(glLightf) \
-    apply(glLightfv) \
-    apply(glLineWidth) \
-    apply(glLoadIdentity) \
-    apply(glLoadMatrixf) \
-    apply(glMaterialf) \
-    apply(glMaterialfv) \
-    apply(glMatrixMode) \
-    apply(glNormal3f) \
-    apply(glNormalPointer) \
-    apply(glPixelStorei) \
-    apply(glPointSize) \
-    apply(glPolygonOffset) \
-    apply(glPopMatrix) \
-    apply(glPushMatrix) \
-    apply(glReadPixels) \
-    apply(glShadeModel) \
-    apply(glStencilFunc) \
-    apply(glStencilOp) \
-    apply(glTexCoordPointer) \
-    apply(glTexEnvf) \
-    apply(glTexImage2D) \
-    apply(glTexParameteri) \
-    apply(glTexSubImage2D) \
-    apply(glVertexPointer) \
-    apply(glViewport)
-
-#define MOVRA_INSTALL(name) Wrapper<&HAL::GLFunctions::name>::install(#name);
-#define MOVRA_REMOVE(name) Wrapper<&HAL::GLFunctions::name>::remove();
+#define MOVRA_INSTALL(name, ...) Wrapper<&HAL::GLFunctions::name>::install(#name);
+#define MOVRA_REMOVE(name, ...) Wrapper<&HAL::GLFunctions::name>::remove();
 
 } // namespace
 
 GLCallCounter::GLCallCounter() {
-    MOVRA_GL_EACH(MOVRA_INSTALL)
+    MOVRA_GL_FUNCTIONS(MOVRA_INSTALL)
     active = this;
 }
 
 GLCallCounter::~GLCallCounter() {
     active = nullptr;
-    MOVRA_GL_EACH(MOVRA_REMOVE)
+    MOVRA_GL_FUNCTIONS(MOVRA_REMOVE)
 }
 
 int GLCallCounter::count(const std::string& name) const {
