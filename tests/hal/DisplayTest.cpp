@@ -1,11 +1,10 @@
-#include "DisplayFixture.h"
-
 #include "core/Ref.h"
 #include "hal/HALException.h"
 #include "hal/Win32Display.h"
 #include "hal/winapi/Gl.h"
 #include "hal/winapi/Window.h"
 #include "hal/winapi/WindowRecord.h"
+#include "support/DisplayFixture.h"
 #include "support/LogCapture.h"
 
 #include <cstring>

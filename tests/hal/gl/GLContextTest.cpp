@@ -1,10 +1,9 @@
-#include "../DisplayFixture.h"
-
 #include "core/Ref.h"
 #include "hal/GLExtensions.h"
 #include "hal/HALException.h"
 #include "hal/winapi/Gl.h"
 #include "hal/winapi/Window.h"
+#include "support/DisplayFixture.h"
 #include "support/LogCapture.h"
 
 #include <SDL.h>

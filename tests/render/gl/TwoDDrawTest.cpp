@@ -3,11 +3,9 @@
 #include "core/EngineGlobals.h"
 #include "core/Ref.h"
 #include "core/String.h"
-#include "core/Vector.h"
 #include "framework/RendererSettings.h"
 #include "hal/Display.h"
 #include "hal/GLExtensions.h"
-#include "hal/InputState.h"
 #include "render/Batcher.h"
 #include "render/Camera.h"
 #include "render/Font2DBitmap.h"
@@ -17,7 +15,7 @@
 #include "render/Texture2D.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
 #include "slm/transform.h"
-#include "support/EngineFixture.h"
+#include "support/DisplayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +29,13 @@ using render::Image2D;
 using render::Sprite3D;
 using render::Text3D;
 
-class TwoDDrawTest : public movra_test::EngineFixture {
+class TwoDDrawTest : public movra_test::DisplayFixture {
 protected:
     enum { WIDTH = 128, HEIGHT = 64 };
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        inputState = HAL::createInputState();
-        globals->displays = new ("initEngineClasses", 76) core::Vector<HAL::Display*>();
-        HAL::DisplayDescriptor descriptor = {};
-        descriptor.width = WIDTH;
-        descriptor.height = HEIGHT;
-        descriptor.bitsPerPixel = 32;
-        descriptor.title = "TwoDDrawTest";
-        descriptor.windowedMode = 1;
-        descriptor.showCursor = true;
-        display = HAL::Display::createDisplayHandle(descriptor);
+        DisplayFixture::SetUp();
+        display = HAL::Display::createDisplayHandle(descriptor("TwoDDrawTest", WIDTH, HEIGHT));
         framework::RendererSettings settings;
         settings.setDefaults();
         settings.showStatistics = false;
@@ -68,11 +57,7 @@ protected:
         graphics->releaseDefaultObjects();
         graphics = nullptr;
         display = nullptr;
-        delete globals->displays;
-        globals->displays = nullptr;
-        delete inputState;
-        globals->inputState = nullptr;
-        EngineFixture::TearDown();
+        DisplayFixture::TearDown();
     }
 
     void beginFrame() {
@@ -107,7 +92,6 @@ protected:
         return made;
     }
 
-    HAL::InputState* inputState = nullptr;
     core::Ref<HAL::Display> display;
     core::Ref<render::OGLES1_Graphics3D> graphics;
     core::Ref<render::Camera> camera;

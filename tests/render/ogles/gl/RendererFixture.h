@@ -4,11 +4,9 @@
 
 #include "core/EngineGlobals.h"
 #include "core/Ref.h"
-#include "core/Vector.h"
 #include "framework/RendererSettings.h"
 #include "hal/Display.h"
 #include "hal/GLExtensions.h"
-#include "hal/InputState.h"
 #include "render/Appearance.h"
 #include "render/Camera.h"
 #include "render/Font2D.h"
@@ -18,7 +16,7 @@
 #include "render/VertexArray.h"
 #include "render/VertexBuffer.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
-#include "support/EngineFixture.h"
+#include "support/DisplayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,22 +26,13 @@
 
 namespace movra_test {
 
-class RendererFixture : public EngineFixture {
+class RendererFixture : public DisplayFixture {
 protected:
     enum { SIZE = 64 };
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        inputState = HAL::createInputState();
-        globals->displays = new ("initEngineClasses", 76) core::Vector<HAL::Display*>();
-        HAL::DisplayDescriptor descriptor = {};
-        descriptor.width = SIZE;
-        descriptor.height = SIZE;
-        descriptor.bitsPerPixel = 32;
-        descriptor.title = "RendererFixture";
-        descriptor.windowedMode = 1;
-        descriptor.showCursor = true;
-        display = HAL::Display::createDisplayHandle(descriptor);
+        DisplayFixture::SetUp();
+        display = HAL::Display::createDisplayHandle(descriptor("RendererFixture", SIZE, SIZE));
         settings.setDefaults();
         settings.showStatistics = false;
         settings.logFps = false;
@@ -55,11 +44,7 @@ protected:
         // The renderer may have made the built-in font; it lives in the pool.
         globals->defaultFont = nullptr;
         display = nullptr;
-        delete globals->displays;
-        globals->displays = nullptr;
-        delete inputState;
-        globals->inputState = nullptr;
-        EngineFixture::TearDown();
+        DisplayFixture::TearDown();
     }
 
     void start() {
@@ -152,7 +137,6 @@ protected:
     core::Ref<HAL::Display> display;
     core::Ref<render::OGLES1_Graphics3D> graphics;
     core::Ref<render::Camera> camera;
-    HAL::InputState* inputState = nullptr;
 };
 
 } // namespace movra_test

@@ -1,11 +1,10 @@
-#include "../../../hal/DisplayFixture.h"
-
 #include "core/Ref.h"
 #include "framework/RendererSettings.h"
 #include "hal/GLExtensions.h"
 #include "render/Image2D.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
 #include "render/ogles/OGLES1_Texture2D.h"
+#include "support/DisplayFixture.h"
 #include "support/LogCapture.h"
 
 #include <string>
