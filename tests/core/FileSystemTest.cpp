@@ -38,11 +38,9 @@ protected:
         EngineFixture::SetUp();
         fileSystem = FileSystem::get();
     }
-    void mountMedia() { fileSystem->addArchive(new FileArchive(String(folders.media().c_str()), true), String()); }
-    void mountSound() { fileSystem->addArchive(new FileArchive(String(folders.sound().c_str()), false), String()); }
     void mountBoth() {
-        mountMedia();
-        mountSound();
+        folders.mountMedia();
+        folders.mountSound();
     }
     std::string readAll(const char* name) {
         Ref<Stream> stream;
@@ -99,7 +97,7 @@ TEST_F(FileSystemTest, NameInBothFoldersWarnsTwiceAndThrows) {
 }
 
 TEST_F(FileSystemTest, MissingAndUnwritableNamesGiveTheirTexts) {
-    mountSound();
+    folders.mountSound();
     Ref<Stream> stream;
     EXPECT_EQ(ioText("nothing.xml", "FileSystem::openFile: File not found!"),
               ioMessage([&] { fileSystem->openFile(stream, String("nothing.xml"), Archive::READ); }));
@@ -117,7 +115,7 @@ TEST_F(FileSystemTest, WritingThroughTheReadOnlyMountIsRefused) {
 
     FileSystem* soundOnly = new FileSystem();
     Ref<Archive> holder = soundOnly;
-    soundOnly->addArchive(new FileArchive(String(folders.sound().c_str()), false), String());
+    folders.mountSound(soundOnly);
     EXPECT_FALSE(soundOnly->exists(String("song.ogg"), Archive::WRITE));
     Ref<Stream> stream;
     EXPECT_EQ(ioText("song.ogg", "FileSystem::openFile: File could not be saved!"),

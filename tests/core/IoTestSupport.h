@@ -2,10 +2,12 @@
 
 // Shared helpers of the stream, data-reader, file-system and XML tests.
 
-#include "core/IOException.h"
+#include "core/FileArchive.h"
+#include "core/FileSystem.h"
 #include "core/Ref.h"
 #include "core/Stream.h"
 #include "core/String.h"
+#include "support/IOExceptionText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +21,8 @@
 
 namespace io_test {
 
-// The combined text a core::IOException carries.
-inline std::string ioText(const std::string& name, const std::string& message) {
-    return "IO Name: " + name + ". Message: " + message;
-}
-
-// Runs f and gives the message of the core::IOException it throws.
-template <class F> std::string ioMessage(F f) {
-    try {
-        f();
-    } catch (const core::IOException& e) {
-        return e.message ? e.message : "";
-    }
-    return "<no IOException>";
-}
+using movra_test::ioMessage;
+using movra_test::ioText;
 
 // A unique folder under the system's temporary folder with Media/ and Sound/
 // inside, removed afterwards.
@@ -70,6 +60,14 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     bool exists(const std::string& path) const { return std::filesystem::exists(root + path); }
+
+    // Mounts Media/ (writable) or Sound/ (read-only) at the root of a file system.
+    void mountMedia(core::FileSystem* fileSystem = core::FileSystem::get()) const {
+        fileSystem->addArchive(new core::FileArchive(core::String(media().c_str()), true), core::String());
+    }
+    void mountSound(core::FileSystem* fileSystem = core::FileSystem::get()) const {
+        fileSystem->addArchive(new core::FileArchive(core::String(sound().c_str()), false), core::String());
+    }
 
     std::string root;
 };

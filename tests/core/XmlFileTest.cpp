@@ -72,9 +72,6 @@ public:
 
 class XmlFileTest : public movra_test::EngineFixture {
 protected:
-    void mountMedia() {
-        FileSystem::get()->addArchive(new FileArchive(String(folders.media().c_str()), true), String());
-    }
     std::string saved(const TiXmlDocument& document) {
         EXPECT_TRUE(core::saveXmlDocument(document, "out.xml"));
         return folders.read("Media/out.xml");
@@ -84,7 +81,7 @@ protected:
 };
 
 TEST_F(XmlFileTest, CrLfAndLoneCrParseLikeLf) {
-    mountMedia();
+    folders.mountMedia();
     const std::string lf = "<?xml version=\"1.0\" ?>\n<level name=\"a\">\n    <time>12</time>\n    <tip text=\"first\nsecond\" />\n</level>\n";
     std::string crlf, cr;
     for (char c : lf) {
@@ -114,7 +111,7 @@ TEST_F(XmlFileTest, CrLfAndLoneCrParseLikeLf) {
 }
 
 TEST_F(XmlFileTest, EmptyFileIsTheDocumentEmptyError) {
-    mountMedia();
+    folders.mountMedia();
     folders.write("Media/empty.xml", "");
     TiXmlDocument document;
     EXPECT_FALSE(core::loadXmlDocument(document, "empty.xml"));
@@ -124,7 +121,7 @@ TEST_F(XmlFileTest, EmptyFileIsTheDocumentEmptyError) {
 }
 
 TEST_F(XmlFileTest, MissingFileThrowsAndLeavesTheDocument) {
-    mountMedia();
+    folders.mountMedia();
     TiXmlDocument document;
     document.Parse("<kept/>");
     EXPECT_EQ(ioText("missing.xml", "FileSystem::openFile: File not found!"),
@@ -149,7 +146,7 @@ TEST_F(XmlFileTest, StreamsThatFallShortAreOpeningErrors) {
 }
 
 TEST_F(XmlFileTest, DeclarationAndEmptyElementSaveByteExactly) {
-    mountMedia();
+    folders.mountMedia();
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlDeclaration("1.0", "ISO-8859-1", ""));
     TiXmlElement* level = new TiXmlElement("level");
@@ -159,7 +156,7 @@ TEST_F(XmlFileTest, DeclarationAndEmptyElementSaveByteExactly) {
 }
 
 TEST_F(XmlFileTest, NestedDocumentSavesInTheFourSpaceLayout) {
-    mountMedia();
+    folders.mountMedia();
     TiXmlDocument document;
     TiXmlElement* root = new TiXmlElement("levels");
     document.LinkEndChild(root);
@@ -183,7 +180,7 @@ TEST_F(XmlFileTest, NestedDocumentSavesInTheFourSpaceLayout) {
 }
 
 TEST_F(XmlFileTest, ByteOrderMarkSurvivesARoundTrip) {
-    mountMedia();
+    folders.mountMedia();
     const std::string body = "<font image=\"a.png\" />\n";
     folders.write("Media/bom.xml", "\xEF\xBB\xBF" + body);
     folders.write("Media/plain.xml", body);
@@ -197,7 +194,7 @@ TEST_F(XmlFileTest, ByteOrderMarkSurvivesARoundTrip) {
 }
 
 TEST_F(XmlFileTest, SaveReplacesTheOldFileAndReportsSuccess) {
-    mountMedia();
+    folders.mountMedia();
     folders.write("Media/Levels/level1.xml", "<old />\n");
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlElement("new"));
@@ -228,7 +225,7 @@ TEST_F(XmlFileTest, SaveThatFailsHalfwayLeavesTheOldFile) {
 }
 
 TEST_F(XmlFileTest, SaveWithoutAWritableArchiveThrows) {
-    FileSystem::get()->addArchive(new FileArchive(String(folders.sound().c_str()), false), String());
+    folders.mountSound();
     folders.write("Sound/a.xml", "<a />\n");
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlElement("b"));

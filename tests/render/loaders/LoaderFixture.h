@@ -4,7 +4,6 @@
 
 #include "core/FileArchive.h"
 #include "core/FileSystem.h"
-#include "core/IOException.h"
 #include "core/MemoryStream.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -12,6 +11,7 @@
 #include "render/Image2D.h"
 #include "render/loaders/Loader.h"
 #include "support/EngineFixture.h"
+#include "support/IOExceptionText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +50,9 @@ protected:
     core::Vector<core::Ref<render::Object3D>> objects;
 };
 
-// The message of the core::IOException that f throws.
-template <class F> std::string ioMessage(F f) {
-    try {
-        f();
-    } catch (const core::IOException& e) {
-        return e.message ? e.message : "";
-    }
-    return "<no IOException>";
-}
+using movra_test::ioMessage;
 
-inline std::string ioText(const std::string& message) { return "IO Name: . Message: " + message; }
+// The text of a core::IOException from a stream without a name.
+inline std::string ioText(const std::string& message) { return movra_test::ioText("", message); }
 
 } // namespace loader_test
