@@ -19,6 +19,7 @@
 namespace {
 
 const int PICK_UPDATE = 10;
+const float SCRIPTED_STEP = 1.0f / 60.0f;
 
 // RGBA pixels with the bottom row first, as OpenGL reads them.
 bool encodePng(png_structp png, png_infop info, FILE* file, int width, int height,
@@ -58,13 +59,16 @@ bool DemoApp::update(float seconds) {
         secondTime = 0.0f;
     }
     if (scene) {
-        scene->update(seconds);
+        // A run of a given number of frames shows the same frames on any machine.
+        scene->update(options.frames > 0 ? SCRIPTED_STEP : seconds);
         pickUnderMouse();
     }
     // The mouse move goes through the window's message queue like one from the
     // platform, so the next pass's pump hands it to the input state. It waits a few
-    // frames, until the events of the window's start have been handled.
-    if (options.pick && !pickPosted && display && updates >= PICK_UPDATE) {
+    // frames, until the events of the window's start have been handled. In a run of a
+    // given number of frames it is posted every frame, so a pointer event of the desktop
+    // arriving late cannot move it away.
+    if (options.pick && (!pickPosted || options.frames > 0) && display && updates >= PICK_UPDATE) {
         pickPosted = true;
         winapi::PostMessageW(display->window, winapi::WM_MOUSEMOVE, 0,
                              winapi::MAKELPARAM(static_cast<winapi::WORD>(options.pickX),

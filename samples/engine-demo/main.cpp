@@ -1,10 +1,11 @@
 // engine-demo [--fps] [--frames N] [--stats] [--pick X,Y] [--screenshot FILE]
 // Opens the engine's 1280x720 window and draws the demo's world until the window is
-// closed (pausing while it is out of focus), or for N frames. It runs from a folder that
-// holds Media/ with its images.
+// closed (pausing while it is out of focus), or for N frames of 1/60 s each. It runs from
+// a folder that holds Media/ with its images.
 //   --fps              log the frame rate once a second
 //   --stats            show the renderer's statistics overlay
-//   --pick X,Y         move the mouse to window pixel X,Y once the window is up
+//   --pick X,Y         move the mouse to window pixel X,Y once the window is up (with
+//                      --frames: hold it there)
 //   --screenshot FILE  write the last frame drawn (the first without --frames) as PNG
 
 #include "DemoApp.h"
