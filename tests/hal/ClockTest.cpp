@@ -19,6 +19,17 @@ BOOL fakeCounter(LARGE_INTEGER* count) {
     return TRUE;
 }
 
+// The clock read between two tick counts lies between them, give or take a millisecond
+// of rounding, however long the machine keeps the test waiting in between.
+::testing::AssertionResult readsTheTickCount() {
+    DWORD before = GetTickCount();
+    unsigned int time = HAL::getTimeMs();
+    DWORD after = GetTickCount();
+    if (time + 1 >= before && time <= after + 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << time << " is not within " << before << ".." << after;
+}
+
 class Clock : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,17 +60,16 @@ TEST_F(Clock, FailingCounterSwitchesToTheTickCountForGood) {
     EXPECT_GT(static_cast<double>(counterTime) - static_cast<double>(GetTickCount()), 1e6);
 
     fakeFails = true;
-    unsigned int ticks = GetTickCount();
-    EXPECT_NEAR(static_cast<double>(ticks), static_cast<double>(HAL::getTimeMs()), 2.0);
+    EXPECT_TRUE(readsTheTickCount());
     fakeFails = false;
-    EXPECT_NEAR(static_cast<double>(GetTickCount()), static_cast<double>(HAL::getTimeMs()), 2.0);
+    EXPECT_TRUE(readsTheTickCount());
 }
 
 TEST_F(Clock, ZeroCountIsAFailureToo) {
     fakeCount = 0;
-    EXPECT_NEAR(static_cast<double>(GetTickCount()), static_cast<double>(HAL::getTimeMs()), 2.0);
+    EXPECT_TRUE(readsTheTickCount());
     fakeCount = std::int64_t(1) << 50;
-    EXPECT_NEAR(static_cast<double>(GetTickCount()), static_cast<double>(HAL::getTimeMs()), 2.0);
+    EXPECT_TRUE(readsTheTickCount());
 }
 
 TEST_F(Clock, RealClockAdvancesWithSleep) {
