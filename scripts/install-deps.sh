@@ -4,9 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build clang
   libpng-dev zlib1g-dev libtinyxml-dev libsdl2-dev
-  libgl-dev libgl1-mesa-dri libopenal-dev libvorbis-dev
+  libgl-dev libgl1-mesa-dri libsdl2-mixer-dev libvorbis-dev
+  libcairo2-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev
-  x11-utils imagemagick
+  x11-utils imagemagick clang-format libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
