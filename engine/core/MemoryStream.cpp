@@ -3,6 +3,8 @@
 #include "core/IOException.h"
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace core {
 
@@ -22,12 +24,43 @@ MemoryStream::MemoryStream(const void* source, int size, bool noCopy)
     }
 }
 
+MemoryStream::MemoryStream() : position(0), mode(MODE_WRITE), remaining(0), data(nullptr) {
+    bytes = new ("core::MemoryStream::MemoryStream", __LINE__) Vector<unsigned char>();
+}
+
 MemoryStream::~MemoryStream() {}
 
-int MemoryStream::write(const void*, int) {
+int MemoryStream::write(const void* source, int n) {
     if (mode == MODE_CLOSED)
         throw IOException("MemoryStream::write: Stream is closed", name);
-    throw IOException("MemoryStream::write: Opened stream is read-only", name);
+    if (mode != MODE_WRITE)
+        throw IOException("MemoryStream::write: Opened stream is read-only", name);
+    if (n <= 0)
+        return 0;
+    if (!source)
+        throw IOException("MemoryStream::write: Invalid data", name);
+    long long end = static_cast<long long>(position) + n;
+    if (end > 0x7fffffffLL)
+        throw IOException("MemoryStream::write: Too much data", name);
+    if (end > bytes->size) {
+        const unsigned char* from = static_cast<const unsigned char*>(source);
+        if (std::greater_equal<const unsigned char*>()(from, bytes->data) &&
+            std::less<const unsigned char*>()(from, bytes->data + bytes->capacity)) {
+            // Growing frees the block the bytes come from.
+            std::vector<unsigned char> copy(from, from + n);
+            bytes->setSize(static_cast<int>(end));
+            std::memcpy(bytes->data + position, copy.data(), static_cast<size_t>(n));
+        } else {
+            bytes->setSize(static_cast<int>(end));
+            std::memcpy(bytes->data + position, from, static_cast<size_t>(n));
+        }
+    } else {
+        std::memmove(bytes->data + position, source, static_cast<size_t>(n));
+    }
+    data = bytes->data;
+    position = static_cast<int>(end);
+    remaining = bytes->size - position;
+    return n;
 }
 
 int MemoryStream::read(void* buffer, int n) {
@@ -69,10 +102,16 @@ void MemoryStream::close() {
     data = nullptr;
 }
 
-int MemoryStream::getSeek() { return position; }
+int MemoryStream::getSeek() {
+    return position;
+}
 
-int MemoryStream::getRemaining() { return data ? remaining : 0; }
+int MemoryStream::getRemaining() {
+    return data ? remaining : 0;
+}
 
-String MemoryStream::getName() { return name; }
+String MemoryStream::getName() {
+    return name;
+}
 
 } // namespace core
