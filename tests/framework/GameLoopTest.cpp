@@ -8,8 +8,8 @@
 #include "hal/OSEvent.h"
 #include "hal/WindowProc.h"
 #include "hal/winapi/Messages.h"
+#include "headless/RecordingGraphics3D.h"
 #include "support/LogCapture.h"
-#include "support/RecordingGraphics3D.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,8 @@ protected:
 
     void attachApp() { fw->setApp(new RecordingApp(&record)); }
 
-    movra_test::RecordingGraphics3D* attachRenderer() {
-        movra_test::RecordingGraphics3D* graphics = new movra_test::RecordingGraphics3D();
+    headless::RecordingGraphics3D* attachRenderer() {
+        headless::RecordingGraphics3D* graphics = new headless::RecordingGraphics3D();
         fw->setGraphics3D(graphics);
         return graphics;
     }
@@ -77,7 +77,9 @@ protected:
     AppRecord record;
 };
 
-float seconds(unsigned int ms) { return static_cast<float>(ms * 0.001); }
+float seconds(unsigned int ms) {
+    return static_cast<float>(ms * 0.001);
+}
 
 void expectUpdates(const std::vector<unsigned int>& ms, const AppRecord& record) {
     ASSERT_EQ(ms.size(), record.updates.size());
@@ -117,11 +119,8 @@ TEST_F(GameLoopTest, FixedStepSplitsTheElapsedTime) {
     };
     const Case cases[] = {
         {0.01f, 35, {10, 10, 10}}, // the last 5 ms are dropped
-        {0.02f, 55, {20, 20, 15}},
-        {0.02f, 40, {20, 20}},
-        {0.02f, 20, {20}},
-        {0.02f, 8, {8}},
-        {0.0f, 55, {55}},
+        {0.02f, 55, {20, 20, 15}}, {0.02f, 40, {20, 20}}, {0.02f, 20, {20}},
+        {0.02f, 8, {8}},           {0.0f, 55, {55}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);

@@ -7,6 +7,7 @@
 
 #include "core/EngineGlobals.h"
 #include "core/Ref.h"
+#include "headless/RecordingGraphics3D.h"
 #include "render/Appearance.h"
 #include "render/Batcher.h"
 #include "render/Font2DBitmap.h"
@@ -15,7 +16,6 @@
 #include "render/Mesh.h"
 #include "render/VertexBuffer.h"
 #include "support/EngineFixture.h"
-#include "support/RecordingGraphics3D.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,13 @@
 
 namespace movra_test {
 
+using headless::RecordingGraphics3D;
+
 // Remembers the lighting switch at every draw.
 class BatchGraphics : public RecordingGraphics3D {
 public:
-    void render(render::VertexBuffer* vertexBuffer, render::IndexBuffer* indexBuffer, render::Appearance* appearance,
-                const slm::mat4* model, int drawScope) override {
+    void render(render::VertexBuffer* vertexBuffer, render::IndexBuffer* indexBuffer,
+                render::Appearance* appearance, const slm::mat4* model, int drawScope) override {
         lightingAtDraw.push_back(useLighting);
         scopeAtDraw.push_back(currentScope);
         indexCountAtDraw.push_back(indexBuffer ? indexBuffer->getIndexCount() : -1);

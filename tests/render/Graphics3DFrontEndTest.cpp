@@ -16,8 +16,8 @@
 
 namespace {
 
+using headless::RecordingGraphics3D;
 using render::Batcher;
-using movra_test::RecordingGraphics3D;
 using render::Camera;
 using render::Graphics3D;
 
@@ -42,21 +42,22 @@ TEST_F(Graphics3DFrontEndTest, SetCameraLoadsOnlyWhatDiffersFromTheLoadedState) 
     const slm::mat4 T = slm::translate(slm::vec3(0, 0, 5));
     const slm::mat4 moved = slm::translate(slm::vec3(1, 0, 5));
     const Case cases[] = {
-        {"another camera with equal matrices", [&](Graphics3D* g, Camera*, Camera* e, Camera*) { g->setCamera(e, T); },
-         'A', 1, 0, true},
-        {"the same camera moved", [&](Graphics3D* g, Camera* a, Camera*, Camera*) { g->setCamera(a, moved); }, 'A', 2,
-         0, true},
-        {"another camera moved", [&](Graphics3D* g, Camera*, Camera* e, Camera*) { g->setCamera(e, moved); }, 'E', 2,
-         1, true},
-        {"null camera", [&](Graphics3D* g, Camera*, Camera*, Camera*) { g->setCamera(nullptr, T); }, '-', 1, 1, false},
+        {"another camera with equal matrices",
+         [&](Graphics3D* g, Camera*, Camera* e, Camera*) { g->setCamera(e, T); }, 'A', 1, 0, true},
+        {"the same camera moved", [&](Graphics3D* g, Camera* a, Camera*, Camera*) { g->setCamera(a, moved); },
+         'A', 2, 0, true},
+        {"another camera moved", [&](Graphics3D* g, Camera*, Camera* e, Camera*) { g->setCamera(e, moved); },
+         'E', 2, 1, true},
+        {"null camera", [&](Graphics3D* g, Camera*, Camera*, Camera*) { g->setCamera(nullptr, T); }, '-', 1,
+         1, false},
         {"null, then equal matrices again",
          [&](Graphics3D* g, Camera*, Camera* e, Camera*) {
              g->setCamera(nullptr, T);
              g->setCamera(e, T);
          },
          'E', 2, 1, true},
-        {"a camera of scope 0", [&](Graphics3D* g, Camera*, Camera*, Camera* h) { g->setCamera(h, moved); }, 'H', 1, 1,
-         true},
+        {"a camera of scope 0", [&](Graphics3D* g, Camera*, Camera*, Camera* h) { g->setCamera(h, moved); },
+         'H', 1, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,8 +73,10 @@ TEST_F(Graphics3DFrontEndTest, SetCameraLoadsOnlyWhatDiffersFromTheLoadedState) 
 
         c.steps(graphics, a, equal, hidden);
 
-        Camera* expected = c.current == 'A' ? a.ptr : c.current == 'E' ? equal.ptr : c.current == 'H' ? hidden.ptr
-                                                                                                   : nullptr;
+        Camera* expected = c.current == 'A'   ? a.ptr
+                           : c.current == 'E' ? equal.ptr
+                           : c.current == 'H' ? hidden.ptr
+                                              : nullptr;
         EXPECT_EQ(graphics->currentCamera.ptr, expected);
         EXPECT_EQ(graphics->count("loadProjection") + 1, c.loads);
         EXPECT_EQ(draws(batcher(0)), c.flushes);
@@ -126,8 +129,8 @@ TEST_F(Graphics3DFrontEndTest, FrameEndDrawsEveryBatchThatHoldsSomethingAndSwaps
     EXPECT_EQ(graphics->batcherFlushes, 2);
     EXPECT_FALSE(batcher(1)->holdsSomething());
     EXPECT_EQ(graphics->calls, (std::vector<std::string>{"render(ptr,ptr,ptr,ptr,0xffffffff)",
-                                                          "render(ptr,ptr,ptr,ptr,0xffffffff)", "resolveTarget()",
-                                                          "swapBuffers()"}));
+                                                         "render(ptr,ptr,ptr,ptr,0xffffffff)",
+                                                         "resolveTarget()", "swapBuffers()"}));
     EXPECT_FALSE(graphics->frameActive);
 }
 
@@ -149,8 +152,8 @@ TEST_F(Graphics3DFrontEndTest, FullResetBuildsTheDefaultObjects) {
     EXPECT_FALSE(graphics->defaultLightPending);
     EXPECT_EQ(graphics->viewportWidth, 320);
     const std::vector<std::string> order = {"createContext()", "queryCapabilities()", "applyLight(null)",
-                                            "initState()",     "applyViewport(0,0,320,200)",
-                                            "setDepthRange(0,1)", "configClass(ptr,ptr)",
+                                            "initState()", "applyViewport(0,0,320,200)", "setDepthRange(0,1)",
+                                            "configClass(ptr,ptr)",
                                             // the built-in font's texture
                                             "createNewTexture(1,100,0,0)"};
     EXPECT_EQ(graphics->calls, order);

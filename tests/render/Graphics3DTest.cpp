@@ -1,16 +1,16 @@
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
 #include "core/Ref.h"
+#include "headless/RecordingGraphics3D.h"
 #include "render/Camera.h"
 #include "slm/transform.h"
 #include "support/EngineFixture.h"
-#include "support/RecordingGraphics3D.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using movra_test::RecordingGraphics3D;
+using headless::RecordingGraphics3D;
 using render::Camera;
 
 class Graphics3DTest : public movra_test::EngineFixture {
@@ -100,7 +100,8 @@ TEST_F(Graphics3DTest, CameraWithScopeZeroBecomesCurrentWithoutLoading) {
 }
 
 TEST_F(Graphics3DTest, RegistriesHoldEachBufferOnceAndDeleteOnlyListedOnes) {
-    render::DeviceBuffer a = graphics->registerIndexBuffer(firstIndexBuffer, render::DeviceBuffer::STATIC_INDEX, "x", 6);
+    render::DeviceBuffer a =
+        graphics->registerIndexBuffer(firstIndexBuffer, render::DeviceBuffer::STATIC_INDEX, "x", 6);
     graphics->registerIndexBuffer(firstIndexBuffer, render::DeviceBuffer::STATIC_INDEX, "x", 6);
     render::DeviceBuffer b =
         graphics->registerIndexBuffer(secondIndexBuffer, render::DeviceBuffer::DYNAMIC_INDEX, "x", 6);
@@ -143,7 +144,8 @@ TEST_F(Graphics3DTest, ColourConversions) {
 }
 
 TEST_F(Graphics3DTest, DestructorWarnsAboutLiveDeviceBuffers) {
-    render::DeviceBuffer left = graphics->registerVertexBuffer(vertexBuffer, render::DeviceBuffer::STATIC_VERTEX, "x", 12);
+    render::DeviceBuffer left =
+        graphics->registerVertexBuffer(vertexBuffer, render::DeviceBuffer::STATIC_VERTEX, "x", 12);
     (void)left;
     int warnings = debug->warningCount;
     graphics->releaseDefaultObjects();

@@ -1,22 +1,22 @@
-#include "render/Group.h"
 #include "render/Mesh.h"
+#include "render/Group.h"
 
 #include "core/EngineGlobals.h"
 #include "core/Ref.h"
+#include "headless/RecordingGraphics3D.h"
 #include "render/Batcher.h"
 #include "render/BatcherItem.h"
 #include "render/RayIntersection.h"
 #include "render/SceneBuilders.h"
 #include "slm/transform.h"
 #include "support/EngineFixture.h"
-#include "support/RecordingGraphics3D.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using headless::RecordingGraphics3D;
 using movra_test::meshOf;
-using movra_test::RecordingGraphics3D;
 using movra_test::translation;
 using movra_test::unitTriangle;
 using render::Appearance;
@@ -97,7 +97,8 @@ TEST_F(MeshTest, DrawsNothingWhenSwitchedOffOrWithoutVertices) {
     off->renderingEnabled = false;
     off->render(graphics, nullptr, 0xFFFF);
 
-    core::Ref<render::VertexBuffer> empty = new render::VertexBuffer(graphics, render::VertexBuffer::USAGE_STATIC);
+    core::Ref<render::VertexBuffer> empty =
+        new render::VertexBuffer(graphics, render::VertexBuffer::USAGE_STATIC);
     core::Ref<Mesh> noVertices = new Mesh(empty, movra_test::triangles({0, 1, 2}));
     noVertices->render(graphics, nullptr, 0xFFFF);
 
@@ -324,7 +325,8 @@ TEST_F(MeshTest, AddToBatchAppendsTheFirstSubmeshInFixedPointAfterTheBatchsVerti
     ASSERT_TRUE(mesh->addToBatch(graphics, item, &moved));
 
     const float k = render::Batcher::fixedPointScale;
-    const int expected[9] = {int(1 * k), 0, int(5 * k), int(3 * k), 0, int(5 * k), int(1 * k), int(2 * k), int(5 * k)};
+    const int expected[9] = {int(1 * k), 0,          int(5 * k), int(3 * k), 0,
+                             int(5 * k), int(1 * k), int(2 * k), int(5 * k)};
     ASSERT_EQ(item->positions->size, 9);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ((*item->positions)[i], expected[i]) << i;

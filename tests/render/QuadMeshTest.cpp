@@ -195,7 +195,7 @@ TEST_F(BackgroundImageTest, CropAndImageModesPlaceTheQuadAndTheTextureTransform)
         graphics->clear(bg);
 
         ASSERT_EQ(graphics->renders.size(), 1u);
-        const movra_test::RecordingGraphics3D::RenderCall& call = graphics->renders[0];
+        const headless::RecordingGraphics3D::RenderCall& call = graphics->renders[0];
         EXPECT_EQ(call.vertexBuffer, graphics->backgroundQuad->getVertexBuffer());
         EXPECT_EQ(call.appearance, graphics->backgroundQuad->getAppearance(0));
         slm::mat4 size(1.0f);

@@ -7,15 +7,17 @@
 #include "core/Ref.h"
 #include "core/Vector.h"
 #include "hal/Display.h"
+#include "headless/RecordingGraphics3D.h"
 #include "render/Batcher.h"
 #include "render/Graphics3D.h"
 #include "render/Mesh.h"
 #include "support/EngineFixture.h"
-#include "support/RecordingGraphics3D.h"
 
 #include <gtest/gtest.h>
 
 namespace movra_test {
+
+using headless::RecordingGraphics3D;
 
 class RendererUnitFixture : public EngineFixture {
 protected:

@@ -1,4 +1,6 @@
+#include "render/SkinnedMesh.h"
 #include "core/Ref.h"
+#include "headless/RecordingGraphics3D.h"
 #include "render/AnimationController.h"
 #include "render/AnimationTrack.h"
 #include "render/Group.h"
@@ -6,14 +8,12 @@
 #include "render/Mesh.h"
 #include "render/MorphingMesh.h"
 #include "render/RayIntersection.h"
-#include "render/SkinnedMesh.h"
 #include "render/TriangleListArray.h"
 #include "render/VertexArray.h"
 #include "render/VertexBuffer.h"
 #include "slm/transform.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
-#include "support/RecordingGraphics3D.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +78,8 @@ protected:
     const float bias[3] = {1.0f, 2.0f, 3.0f};
     // Rest positions (2, 0, 6), (-3, 2.5, 3), (3.5, 4.5, 0.5), (1, 2, 13).
     const std::vector<short> raw = {100, -200, 300, -400, 50, 0, 250, 250, -250, 0, 0, 1000};
-    const std::vector<slm::vec3> rest = {slm::vec3(2, 0, 6), slm::vec3(-3, 2.5f, 3), slm::vec3(3.5f, 4.5f, 0.5f),
-                                         slm::vec3(1, 2, 13)};
+    const std::vector<slm::vec3> rest = {slm::vec3(2, 0, 6), slm::vec3(-3, 2.5f, 3),
+                                         slm::vec3(3.5f, 4.5f, 0.5f), slm::vec3(1, 2, 13)};
 };
 
 TEST_F(SkinnedMeshTest, RestPoseReproducesTheRestPositionsWhereverTheMeshStands) {
@@ -155,7 +155,8 @@ TEST_F(SkinnedMeshTest, OnePassPerWorldTime) {
     expectNear(drawn(mesh, 0), rest[0], 2.0f * mesh->getVertexBuffer()->positionScale, 0);
     mesh->animate(101);
     EXPECT_EQ(positions->modificationCounter, counter + 2);
-    expectNear(drawn(mesh, 0), rest[0] + slm::vec3(1, 0, 0), 2.0f * mesh->getVertexBuffer()->positionScale, 0);
+    expectNear(drawn(mesh, 0), rest[0] + slm::vec3(1, 0, 0), 2.0f * mesh->getVertexBuffer()->positionScale,
+               0);
 }
 
 TEST_F(SkinnedMeshTest, VertexRangesOutsideTheMeshAreRefused) {
@@ -215,7 +216,7 @@ TEST_F(SkinnedMeshTest, BonesAreListedOnceAndReportTheirVertices) {
 }
 
 TEST_F(SkinnedMeshTest, SkeletonIsDrawnAndPickedUnderTheMesh) {
-    core::Ref<movra_test::RecordingGraphics3D> graphics(new movra_test::RecordingGraphics3D());
+    core::Ref<headless::RecordingGraphics3D> graphics(new headless::RecordingGraphics3D());
     core::Ref<Group> skeleton(new Group());
     skeleton->setTranslation(0, 1, 0);
     Group* bone = childGroup(skeleton);

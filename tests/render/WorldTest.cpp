@@ -1,13 +1,13 @@
 #include "render/World.h"
 
 #include "core/Ref.h"
+#include "headless/RecordingGraphics3D.h"
 #include "render/Background.h"
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/SceneBuilders.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
-#include "support/RecordingGraphics3D.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 
 namespace {
 
+using headless::RecordingGraphics3D;
 using movra_test::ProbeNode;
-using movra_test::RecordingGraphics3D;
 using movra_test::translation;
 using render::Background;
 using render::Camera;
@@ -145,7 +145,8 @@ TEST_F(WorldTest, DuplicateCopiesCameraBackgroundAndChildren) {
     EXPECT_EQ(copy->background.ptr, nullptr);
     ASSERT_NE(copy->activeCamera.ptr, nullptr);
     EXPECT_NE(copy->activeCamera.ptr, camera.ptr);
-    EXPECT_NE(copy->activeCamera.ptr, copy->getChild(1)) << "the camera copy stands apart from the children's";
+    EXPECT_NE(copy->activeCamera.ptr, copy->getChild(1))
+        << "the camera copy stands apart from the children's";
     EXPECT_EQ(*copy->activeCamera->getCompositeTransform(), translation(0, 0, 10));
     EXPECT_EQ(copy->getChild(0)->parent, copy.ptr);
 

@@ -1,10 +1,11 @@
-#include "support/RecordingGraphics3D.h"
+#include "headless/RecordingGraphics3D.h"
 
+#include "headless/HeadlessTexture2D.h"
 #include "render/Text3D.h"
 
 #include <sstream>
 
-namespace movra_test {
+namespace headless {
 
 namespace {
 
@@ -25,7 +26,9 @@ std::string hex(unsigned int value) {
     return out.str();
 }
 
-std::string pointer(const void* p) { return p ? "ptr" : "null"; }
+std::string pointer(const void* p) {
+    return p ? "ptr" : "null";
+}
 
 bool isDynamic(int type) {
     return type == render::DeviceBuffer::DYNAMIC_VERTEX || type == render::DeviceBuffer::DYNAMIC_INDEX;
@@ -35,9 +38,13 @@ bool isDynamic(int type) {
 
 RecordingGraphics3D::RecordingGraphics3D() {}
 
-RecordingGraphics3D::~RecordingGraphics3D() { releaseObjects(); }
+RecordingGraphics3D::~RecordingGraphics3D() {
+    releaseObjects();
+}
 
-void RecordingGraphics3D::record(const std::string& text) { calls.push_back(text); }
+void RecordingGraphics3D::record(const std::string& text) {
+    calls.push_back(text);
+}
 
 void RecordingGraphics3D::setDepthRange(float nearPlane, float farPlane) {
     depthNear = nearPlane;
@@ -45,7 +52,9 @@ void RecordingGraphics3D::setDepthRange(float nearPlane, float farPlane) {
     record(line("setDepthRange", nearPlane, farPlane));
 }
 
-void RecordingGraphics3D::reserved2(int value) { record(line("reserved2", value)); }
+void RecordingGraphics3D::reserved2(int value) {
+    record(line("reserved2", value));
+}
 
 render::Texture2D* RecordingGraphics3D::createNewTexture(bool noMipmaps, int format, int width, int height) {
     record(line("createNewTexture", noMipmaps, format, width, height));
@@ -68,13 +77,21 @@ void RecordingGraphics3D::configClass(HAL::Display* display, framework::Renderer
     statisticsText = new ("render::OGLES_Graphics3D::configClass", 46) render::Text3D();
 }
 
-void RecordingGraphics3D::swapBuffers() { record(line("swapBuffers")); }
+void RecordingGraphics3D::swapBuffers() {
+    record(line("swapBuffers"));
+}
 
-void RecordingGraphics3D::makeCurrent() { record(line("makeCurrent")); }
+void RecordingGraphics3D::makeCurrent() {
+    record(line("makeCurrent"));
+}
 
-void RecordingGraphics3D::createContext() { record(line("createContext")); }
+void RecordingGraphics3D::createContext() {
+    record(line("createContext"));
+}
 
-void RecordingGraphics3D::destroyContext() { record(line("destroyContext")); }
+void RecordingGraphics3D::destroyContext() {
+    record(line("destroyContext"));
+}
 
 void RecordingGraphics3D::clearBuffers(unsigned int color, bool clearDepth, bool clearColor) {
     record(line("clearBuffers", hex(color), clearDepth, clearColor));
@@ -90,19 +107,26 @@ void RecordingGraphics3D::render(render::VertexBuffer* vertexBuffer, render::Ind
     call.model = model ? *model : slm::mat4(1.0f);
     call.scope = scope;
     renders.push_back(call);
-    record(line("render", pointer(vertexBuffer), pointer(indexBuffer), pointer(appearance), pointer(model), hex(scope)));
+    record(line("render", pointer(vertexBuffer), pointer(indexBuffer), pointer(appearance), pointer(model),
+                hex(scope)));
 }
 
-void RecordingGraphics3D::beginFrame() { record(line("beginFrame")); }
+void RecordingGraphics3D::beginFrame() {
+    record(line("beginFrame"));
+}
 
-void RecordingGraphics3D::resolveTarget() { record(line("resolveTarget")); }
+void RecordingGraphics3D::resolveTarget() {
+    record(line("resolveTarget"));
+}
 
 bool RecordingGraphics3D::applyLight(render::LightConfig* config) {
     record(line("applyLight", pointer(config)));
     return applyLightResult;
 }
 
-void RecordingGraphics3D::loadProjection() { record(line("loadProjection")); }
+void RecordingGraphics3D::loadProjection() {
+    record(line("loadProjection"));
+}
 
 void RecordingGraphics3D::applyViewport(int x, int y, int width, int height) {
     record(line("applyViewport", x, y, width, height));
@@ -113,11 +137,16 @@ bool RecordingGraphics3D::setSwapInterval(int interval) {
     return swapIntervalResult;
 }
 
-void RecordingGraphics3D::queryCapabilities() { record(line("queryCapabilities")); }
+void RecordingGraphics3D::queryCapabilities() {
+    record(line("queryCapabilities"));
+}
 
-void RecordingGraphics3D::initState() { record(line("initState")); }
+void RecordingGraphics3D::initState() {
+    record(line("initState"));
+}
 
-void RecordingGraphics3D::copyFramebufferToTexture(unsigned int textureName, int format, int width, int height) {
+void RecordingGraphics3D::copyFramebufferToTexture(unsigned int textureName, int format, int width,
+                                                   int height) {
     record(line("copyFramebufferToTexture", textureName, format, width, height));
 }
 
@@ -136,7 +165,8 @@ render::DeviceBuffer RecordingGraphics3D::createBuffer(int type, const void* dat
     return buffer;
 }
 
-void RecordingGraphics3D::updateBuffer(render::DeviceBuffer* buffer, int offset, const void* data, int bytes) {
+void RecordingGraphics3D::updateBuffer(render::DeviceBuffer* buffer, int offset, const void* data,
+                                       int bytes) {
     record(line("updateBuffer", buffer ? buffer->name : -1, offset, pointer(data), bytes));
     if (!buffer)
         return;
@@ -165,7 +195,28 @@ void RecordingGraphics3D::deleteBuffer(render::DeviceBuffer* buffer) {
     buffer->updates = 0;
 }
 
-int RecordingGraphics3D::count(const std::string& name) const { return static_cast<int>(callsOf(name).size()); }
+void RecordingGraphics3D::useHeadlessTextures() {
+    textureFactory = [this](bool noMipmaps, int format, int width, int height) -> render::Texture2D* {
+        render::Texture2D* texture;
+        if (width > 0 && height > 0)
+            texture = new ("headless::RecordingGraphics3D::createNewTexture", __LINE__)
+                HeadlessTexture2D(this, width, height, format, noMipmaps);
+        else
+            texture = new ("headless::RecordingGraphics3D::createNewTexture", __LINE__)
+                HeadlessTexture2D(this, noMipmaps);
+        try {
+            textures.push_back(texture);
+        } catch (...) {
+            delete texture;
+            throw;
+        }
+        return texture;
+    };
+}
+
+int RecordingGraphics3D::count(const std::string& name) const {
+    return static_cast<int>(callsOf(name).size());
+}
 
 std::vector<std::string> RecordingGraphics3D::callsOf(const std::string& name) const {
     std::vector<std::string> found;
@@ -175,4 +226,4 @@ std::vector<std::string> RecordingGraphics3D::callsOf(const std::string& name) c
     return found;
 }
 
-} // namespace movra_test
+} // namespace headless

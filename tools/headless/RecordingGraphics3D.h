@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-namespace movra_test {
+namespace headless {
 
 // A renderer without a device: every device slot is recorded as a line such as
-// "clearBuffers(0xff000000,1,1)", so scene objects are tested without OpenGL.
-// Device buffers get increasing names and keep the buffer counters as a device would.
+// "clearBuffers(0xff000000,1,1)", so scene objects are tested and content is made
+// without OpenGL. Device buffers get increasing names and keep the buffer counters
+// as a device would.
 class RecordingGraphics3D : public render::Graphics3D {
 public:
     struct RenderCall {
@@ -37,8 +38,8 @@ public:
     void createContext() override;
     void destroyContext() override;
     void clearBuffers(unsigned int color, bool clearDepth, bool clearColor) override;
-    void render(render::VertexBuffer* vertexBuffer, render::IndexBuffer* indexBuffer, render::Appearance* appearance,
-                const slm::mat4* model, int scope) override;
+    void render(render::VertexBuffer* vertexBuffer, render::IndexBuffer* indexBuffer,
+                render::Appearance* appearance, const slm::mat4* model, int scope) override;
     void beginFrame() override;
     void resolveTarget() override;
     bool applyLight(render::LightConfig* config) override;
@@ -60,6 +61,9 @@ public:
     std::vector<std::string> calls;
     std::vector<RenderCall> renders;
 
+    // createNewTexture makes registered HeadlessTexture2D objects from now on.
+    void useHeadlessTextures();
+
     // Makes the texture that createNewTexture returns; without one it returns null.
     std::function<render::Texture2D*(bool noMipmaps, int format, int width, int height)> textureFactory;
     bool applyLightResult = true;
@@ -72,4 +76,4 @@ private:
     void record(const std::string& line);
 };
 
-} // namespace movra_test
+} // namespace headless
