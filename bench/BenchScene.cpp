@@ -14,7 +14,6 @@
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/PolygonMode.h"
-#include "render/RenderTarget.h"
 #include "render/Sprite3D.h"
 #include "render/Text3D.h"
 #include "render/Texture2D.h"
@@ -304,11 +303,7 @@ void BenchScene::release() {
 }
 
 void BenchScene::drawFrame(render::Graphics3D* graphics) {
-    graphics->renderTarget = nullptr;
-    graphics->makeCurrent();
-    graphics->frameActive = true;
-    graphics->beginFrame();
-    graphics->clear(nullptr);
+    graphics->bindTarget();
 
     const slm::mat4 identity(1.0f);
     graphics->currentScope = 0xFFFF;

@@ -77,7 +77,9 @@ LightConfig unusedLightConfig() {
     return config;
 }
 
-bool holdsSomething(const Batcher* batcher) { return batcher && batcher->holdsSomething(); }
+bool holdsSomething(const Batcher* batcher) {
+    return batcher && batcher->holdsSomething();
+}
 
 } // namespace
 
@@ -87,15 +89,15 @@ Graphics3D::Graphics3D()
       maxViewportWidth(0), maxViewportHeight(0), maxViewportDimension(0), maxTextureDimension(256),
       maxSpriteCropDimension(0x7FFFFFFF), maxTransformsPerVertex(2), numTextureUnits(1), maxPointSize(0.0f),
       minPointSize(0.0f), trianglesDrawn(0), cameraChanges(0), batcherFlushes(0), drawCalls(0), linesDrawn(0),
-      shaderUniforms(0), dynamicBuffers(0), staticBuffers(0), bufferBytes(0), bufferRecreations(0), settings(),
-      cameraTransform(1.0f), viewMatrix(1.0f), statisticsTransform(1.0f), backgroundImage(nullptr),
-      loadedCameraTransform(0.0f), loadedViewMatrix(0.0f), loadedProjection(1.0f), depthNear(-1.0f),
-      depthFar(-1.0f), lastFpsTime(0), type(TYPE_NONE), viewportX(0), viewportY(0), viewportWidth(0),
-      viewportHeight(0), displayWidth(0), displayHeight(0), defaultLightIndex(-1), currentScope(0),
-      framesPerSecond(0), framesSinceFpsTime(0), lastFogCounter(-1), lastCompositingModeCounter(-1),
-      lastPolygonModeCounter(-1), lastMaterialCounter(-1), defaultLightPending(true), contextCreated(false),
-      useLighting(true), frameActive(false), deviceLighting(false), deviceFog(false), deviceDepthWrite(false),
-      clock(&HAL::getTimeMs) {
+      shaderUniforms(0), dynamicBuffers(0), staticBuffers(0), bufferBytes(0), bufferRecreations(0),
+      settings(), cameraTransform(1.0f), viewMatrix(1.0f), statisticsTransform(1.0f),
+      backgroundImage(nullptr), loadedCameraTransform(0.0f), loadedViewMatrix(0.0f), loadedProjection(1.0f),
+      depthNear(-1.0f), depthFar(-1.0f), lastFpsTime(0), type(TYPE_NONE), viewportX(0), viewportY(0),
+      viewportWidth(0), viewportHeight(0), displayWidth(0), displayHeight(0), defaultLightIndex(-1),
+      currentScope(0), framesPerSecond(0), framesSinceFpsTime(0), lastFogCounter(-1),
+      lastCompositingModeCounter(-1), lastPolygonModeCounter(-1), lastMaterialCounter(-1),
+      defaultLightPending(true), contextCreated(false), useLighting(true), frameActive(false),
+      deviceLighting(false), deviceFog(false), deviceDepthWrite(false), clock(&HAL::getTimeMs) {
     for (float& c : colorScratch)
         c = 0.0f;
     for (unsigned int& name : boundTextures)
@@ -111,8 +113,8 @@ Graphics3D::~Graphics3D() {
     releaseObjects();
     detachTextures();
     if (dynamicBuffers != 0 || staticBuffers != 0 || bufferBytes != 0)
-        core::Debug::log(2, "Graphics3D destructor : VBO has data (%d / %d)\n", dynamicBuffers + staticBuffers,
-                         bufferBytes);
+        core::Debug::log(2, "Graphics3D destructor : VBO has data (%d / %d)\n",
+                         dynamicBuffers + staticBuffers, bufferBytes);
 }
 
 void Graphics3D::emptyBatchers() {
@@ -366,8 +368,8 @@ Mesh* Graphics3D::createMesh(Graphics3D* graphics, int type, int flags) {
     }
     core::Ref<VertexArray> texCoords = new (TAG, 1156) VertexArray(4, 2, 2, 0);
     texCoords->set(4, TEXCOORDS);
-    core::Ref<VertexBuffer> vertexBuffer =
-        new ("render::Graphics3D::createNewVertexBuffer", 1045) VertexBuffer(graphics, VertexBuffer::USAGE_DYNAMIC);
+    core::Ref<VertexBuffer> vertexBuffer = new ("render::Graphics3D::createNewVertexBuffer", 1045)
+        VertexBuffer(graphics, VertexBuffer::USAGE_DYNAMIC);
     if (flags & MESH_COLORS)
         vertexBuffer->setColors(new (TAG, 1164) VertexArray(0, 4, 1, 0xFF));
     if (flags & MESH_NORMALS)
@@ -406,7 +408,8 @@ Mesh* Graphics3D::create2DPolygonWithDefaultAppearance(Graphics3D* graphics, Obj
         core::Ref<Appearance> appearance = new (TAG, 1240) Appearance();
 
         if (Image2D* image = dynamic_cast<Image2D*>(source)) {
-            core::Ref<Texture2D> texture = graphics ? graphics->createNewTexture(false, Image2D::RGBA, 0, 0) : nullptr;
+            core::Ref<Texture2D> texture =
+                graphics ? graphics->createNewTexture(false, Image2D::RGBA, 0, 0) : nullptr;
             if (texture) {
                 texture->setImage(image);
                 appearance->setTexture(0, texture);
@@ -530,6 +533,14 @@ void Graphics3D::flushBatchers() {
         flush(batchers[i]);
 }
 
+void Graphics3D::bindTarget() {
+    renderTarget = nullptr;
+    makeCurrent();
+    frameActive = true;
+    beginFrame();
+    clear(nullptr);
+}
+
 void Graphics3D::releaseTarget() {
     if (!renderTarget)
         renderStatistics();
@@ -610,8 +621,8 @@ void Graphics3D::renderStatistics() {
         }
         core::MemoryManager* memory = core::MemoryManager::get();
         if (memory && !memory->allocHook) {
-            text.line("VBODYN/STA/SIZE/RESIZECOUNT : %i/%i/%i/%i\n", dynamicBuffers, staticBuffers, bufferBytes,
-                      bufferRecreations);
+            text.line("VBODYN/STA/SIZE/RESIZECOUNT : %i/%i/%i/%i\n", dynamicBuffers, staticBuffers,
+                      bufferBytes, bufferRecreations);
             text.line("ALLOC BLKS/CNT  : %d/%d\n", memory->liveBlocks, memory->allocationCount);
             text.line("MEMORY PEAK     : %i BYTES : %i PERCENT\n", memory->peak,
                       percentOf(memory->peak, memory->capacity));
@@ -676,7 +687,8 @@ void Graphics3D::drawStatisticsText(const core::String& string) {
 }
 
 void Graphics3D::setCamera(Camera* camera, const slm::mat4& transform) {
-    if (camera && currentCamera && camera->projection == loadedProjection && transform == loadedCameraTransform)
+    if (camera && currentCamera && camera->projection == loadedProjection &&
+        transform == loadedCameraTransform)
         return;
     // The default light stays at the camera.
     if (defaultLightIndex != -1 && defaultLight)
@@ -709,8 +721,8 @@ void Graphics3D::loadCamera() {
 }
 
 void Graphics3D::setViewport(int width, int height) {
-    core::Debug::log(0x1000, "setViewport : %d %d %d %d (max : %d %d)\n", 0, 0, width, height, maxViewportWidth,
-                     maxViewportHeight);
+    core::Debug::log(0x1000, "setViewport : %d %d %d %d (max : %d %d)\n", 0, 0, width, height,
+                     maxViewportWidth, maxViewportHeight);
     if (viewportX == 0 && viewportY == 0 && viewportWidth == width && viewportHeight == height)
         return;
     viewportX = 0;
@@ -724,7 +736,8 @@ int Graphics3D::addLight(Light* light, const slm::mat4& transform) {
     if (!settings.lighting)
         return 0;
     if (lights.size >= MAX_LIGHTS) {
-        core::Debug::log(2, "Graphics3D addLight : only %d lights are supported, light ignored\n", MAX_LIGHTS);
+        core::Debug::log(2, "Graphics3D addLight : only %d lights are supported, light ignored\n",
+                         MAX_LIGHTS);
         return -1;
     }
     lights.push_back(core::Ref<Light>(light));
@@ -842,7 +855,8 @@ DeviceBuffer Graphics3D::registerBuffer(core::Vector<T*>& list, T* buffer, int b
     return createBuffer(bufferType, data, bytes);
 }
 
-template <class T> void Graphics3D::unregisterBuffer(core::Vector<T*>& list, T* buffer, DeviceBuffer* record) {
+template <class T>
+void Graphics3D::unregisterBuffer(core::Vector<T*>& list, T* buffer, DeviceBuffer* record) {
     // A buffer that is not listed keeps its device buffer.
     if (!removeEntry(list, buffer))
         return;
@@ -850,7 +864,8 @@ template <class T> void Graphics3D::unregisterBuffer(core::Vector<T*>& list, T* 
         deleteBuffer(record);
 }
 
-DeviceBuffer Graphics3D::registerIndexBuffer(IndexBuffer* buffer, int bufferType, const void* data, int bytes) {
+DeviceBuffer Graphics3D::registerIndexBuffer(IndexBuffer* buffer, int bufferType, const void* data,
+                                             int bytes) {
     return registerBuffer(indexBuffers, buffer, bufferType, data, bytes);
 }
 
@@ -858,7 +873,8 @@ void Graphics3D::unregisterIndexBuffer(IndexBuffer* buffer, DeviceBuffer* record
     unregisterBuffer(indexBuffers, buffer, record);
 }
 
-DeviceBuffer Graphics3D::registerVertexBuffer(VertexBuffer* buffer, int bufferType, const void* data, int bytes) {
+DeviceBuffer Graphics3D::registerVertexBuffer(VertexBuffer* buffer, int bufferType, const void* data,
+                                              int bytes) {
     return registerBuffer(vertexBuffers, buffer, bufferType, data, bytes);
 }
 

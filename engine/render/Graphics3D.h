@@ -94,6 +94,10 @@ public:
     void resetDevice();
 
     // The frame.
+    // The start of a frame on the window: drops the render target, makes the context
+    // current, marks the frame active, begins it on the device and clears with no
+    // background. releaseTarget ends it.
+    void bindTarget();
     // Clears with the background (null: black, depth and colour); unflushed batches
     // are discarded, then the background's image, if any, covers the viewport.
     void clear(Background* background);
@@ -280,7 +284,8 @@ private:
     void emptyBatchers();
     // The registry pair's work, for either list.
     template <class T>
-    DeviceBuffer registerBuffer(core::Vector<T*>& list, T* buffer, int bufferType, const void* data, int bytes);
+    DeviceBuffer registerBuffer(core::Vector<T*>& list, T* buffer, int bufferType, const void* data,
+                                int bytes);
     template <class T> void unregisterBuffer(core::Vector<T*>& list, T* buffer, DeviceBuffer* record);
     // Empties every batcher that holds something, without drawing.
     void discardBatches();

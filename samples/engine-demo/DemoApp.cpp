@@ -9,34 +9,16 @@
 #include "hal/winapi/Types.h"
 #include "render/Graphics3D.h"
 #include "render/Mesh.h"
-#include "render/RenderTarget.h"
 
-#include <png.h>
+#include "common/PngWriter.h"
 
-#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 const int PICK_UPDATE = 10;
 const float SCRIPTED_STEP = 1.0f / 60.0f;
-
-// RGBA pixels with the bottom row first, as OpenGL reads them.
-bool encodePng(png_structp png, png_infop info, FILE* file, int width, int height,
-               std::vector<unsigned char>& pixels) {
-    std::vector<png_bytep> rows(height);
-    for (int y = 0; y < height; ++y)
-        rows[y] = &pixels[static_cast<size_t>(height - 1 - y) * width * 4];
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    return true;
-}
 
 } // namespace
 
@@ -95,11 +77,7 @@ void DemoApp::pickUnderMouse() {
 }
 
 void DemoApp::render(render::Graphics3D* graphics) {
-    graphics->renderTarget = nullptr;
-    graphics->makeCurrent();
-    graphics->frameActive = true;
-    graphics->beginFrame();
-    graphics->clear(nullptr);
+    graphics->bindTarget();
     if (scene)
         scene->draw(graphics);
     ++framesDrawn;
@@ -121,17 +99,13 @@ bool DemoApp::writeScreenshot(render::Graphics3D* graphics) {
     HAL::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     HAL::gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 
-    FILE* file = std::fopen(options.screenshot.c_str(), "wb");
-    if (!file) {
-        core::Debug::log(1, "engine-demo: cannot write the screenshot %s\n", options.screenshot.c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool written = info && encodePng(png, info, file, width, height, pixels);
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (std::fclose(file) != 0)
-        written = false;
+    // OpenGL reads the bottom row first.
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> topFirst(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&topFirst[static_cast<size_t>(y) * rowBytes],
+                    &pixels[static_cast<size_t>(height - 1 - y) * rowBytes], rowBytes);
+    bool written = tools::writePng(options.screenshot, width, height, 4, topFirst.data());
     if (!written)
         core::Debug::log(1, "engine-demo: cannot write the screenshot %s\n", options.screenshot.c_str());
     else

@@ -5,6 +5,7 @@
 #include "render/Camera.h"
 #include "render/Font2DBitmap.h"
 #include "render/Light.h"
+#include "render/RenderTarget.h"
 #include "render/TriangleListArray.h"
 #include "render/VertexArray.h"
 #include "render/VertexBuffer.h"
@@ -111,6 +112,22 @@ TEST_F(Graphics3DFrontEndTest, ClearDiscardsWhatWasNotFlushed) {
     background->colorClearEnabled = false;
     graphics->clear(background);
     EXPECT_EQ(graphics->calls.back(), "clearBuffers(0xff102030,1,0)");
+}
+
+TEST_F(Graphics3DFrontEndTest, BindTargetStartsAnActiveFrameOnTheWindowClearedBlack) {
+    graphics->renderTarget = new render::RenderTarget();
+    fill(batcher(1));
+    graphics->calls.clear();
+    graphics->bindTarget();
+    EXPECT_FALSE(graphics->renderTarget);
+    EXPECT_TRUE(graphics->frameActive);
+    EXPECT_EQ(graphics->calls,
+              (std::vector<std::string>{"makeCurrent()", "beginFrame()", "clearBuffers(0x0,1,1)"}));
+    EXPECT_FALSE(batcher(1)->holdsSomething());
+
+    graphics->releaseTarget();
+    EXPECT_FALSE(graphics->frameActive);
+    EXPECT_EQ(graphics->calls.back(), "swapBuffers()");
 }
 
 TEST_F(Graphics3DFrontEndTest, FrameEndDrawsEveryBatchThatHoldsSomethingAndSwaps) {

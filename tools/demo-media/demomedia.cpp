@@ -6,7 +6,7 @@
 //
 //     movra_demomedia OUTPUT_FOLDER
 
-#include <png.h>
+#include "common/PngWriter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -132,45 +132,6 @@ Picture ring() {
     return p;
 }
 
-bool writePng(const std::string& path, const Picture& picture) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::cerr << "demomedia: cannot write " << path << "\n";
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        std::cerr << "demomedia: libpng could not start for " << path << "\n";
-        return false;
-    }
-    std::vector<png_bytep> rows(picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        rows[y] = const_cast<png_bytep>(&picture.bytes[size_t(y) * picture.width * picture.channels]);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::cerr << "demomedia: libpng failed writing " << path << "\n";
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, picture.width, picture.height, 8,
-                 picture.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        std::cerr << "demomedia: cannot finish " << path << "\n";
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -186,8 +147,11 @@ int main(int argc, char** argv) {
         Picture (*draw)();
     };
     const Item items[] = {{"checker.png", checker}, {"sky.png", sky}, {"sun.png", sun}, {"ring.png", ring}};
-    for (const Item& item : items)
-        if (!writePng(folder + item.name, item.draw()))
+    for (const Item& item : items) {
+        const Picture picture = item.draw();
+        if (!tools::writePng(folder + item.name, picture.width, picture.height, picture.channels,
+                             picture.bytes.data()))
             return 1;
+    }
     return 0;
 }

@@ -4,7 +4,7 @@
 //
 //     movra_fontgen glyphs.txt sheet.png RomFontData.cpp
 
-#include <png.h>
+#include "common/PngWriter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -85,40 +85,6 @@ std::vector<unsigned char> buildSheet(const std::vector<Glyph>& glyphs) {
     return rgba;
 }
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-    std::vector<unsigned char>* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void flushNothing(png_structp) {}
-
-bool encodePng(const std::vector<unsigned char>& rgba, std::vector<unsigned char>& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return fail("cannot create the PNG write struct");
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return fail("cannot create the PNG info struct");
-    }
-    std::vector<png_bytep> rows(SHEET);
-    for (int y = 0; y < SHEET; ++y)
-        rows[y] = const_cast<png_bytep>(&rgba[y * SHEET * 4]);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return fail("encoding the PNG failed");
-    }
-    png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, SHEET, SHEET, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 bool writeFile(const char* path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
@@ -161,9 +127,12 @@ int main(int argc, char** argv) {
     std::vector<Glyph> glyphs;
     if (!readGlyphs(argv[1], glyphs))
         return 1;
+    const std::vector<unsigned char> sheet = buildSheet(glyphs);
     std::vector<unsigned char> png;
-    if (!encodePng(buildSheet(glyphs), png))
+    if (!tools::encodePng(SHEET, SHEET, 4, sheet.data(), png)) {
+        fail("encoding the PNG failed");
         return 1;
+    }
     if (!writeFile(argv[2], std::string(png.begin(), png.end())))
         return 1;
     if (!writeFile(argv[3], sourceOf(png)))

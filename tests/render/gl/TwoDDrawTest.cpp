@@ -61,10 +61,7 @@ protected:
     }
 
     void beginFrame() {
-        graphics->makeCurrent();
-        graphics->frameActive = true;
-        graphics->beginFrame();
-        graphics->clear(nullptr);
+        graphics->bindTarget();
         graphics->setCamera(camera, slm::translate(slm::vec3(0.0f, 0.0f, 10.0f)));
     }
 
@@ -158,9 +155,9 @@ TEST_F(TwoDDrawTest, SpritesWithTwoTexturesDrawFromTwoBatchers) {
         int x, y;
         unsigned char r, g;
     };
-    for (Probe p : {Probe{40, 20, 255, 0}, Probe{33, 13, 255, 0}, Probe{46, 27, 255, 0}, Probe{90, 20, 0, 255},
-                    Probe{83, 27, 0, 255}, Probe{31, 20, 0, 0}, Probe{49, 20, 0, 0}, Probe{40, 29, 0, 0},
-                    Probe{65, 20, 0, 0}}) {
+    for (Probe p : {Probe{40, 20, 255, 0}, Probe{33, 13, 255, 0}, Probe{46, 27, 255, 0},
+                    Probe{90, 20, 0, 255}, Probe{83, 27, 0, 255}, Probe{31, 20, 0, 0}, Probe{49, 20, 0, 0},
+                    Probe{40, 29, 0, 0}, Probe{65, 20, 0, 0}}) {
         const unsigned char* c = at(pixels, p.x, p.y);
         EXPECT_NEAR(c[0], p.r, 2) << p.x << "," << p.y;
         EXPECT_NEAR(c[1], p.g, 2) << p.x << "," << p.y;
