@@ -1,0 +1,9 @@
+#include "EmptyScreen.h"
+
+void EmptyScreen::Update(float, float) {}
+
+void EmptyScreen::Render() {}
+
+void EmptyScreen::Load() {}
+
+void EmptyScreen::Enter() {}

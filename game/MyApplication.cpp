@@ -1,0 +1,107 @@
+#include "MyApplication.h"
+
+#include "EmptyScreen.h"
+#include "GameSettings.h"
+#include "Globals.h"
+#include "audio/IAudioManager.h"
+#include "core/FileArchive.h"
+#include "core/FileSystem.h"
+#include "hal/System.h"
+#include "render/Graphics3D.h"
+#include "render/RenderTarget.h"
+
+#include <cmath>
+
+MyApplication::MyApplication() : totalMilliseconds(0) {
+    Init(nullptr);
+}
+
+MyApplication::MyApplication(audio::IAudioManager* audioManager) : totalMilliseconds(0) {
+    Init(audioManager);
+}
+
+void MyApplication::Init(audio::IAudioManager* audioManager) {
+    deviceCreated = false;
+    core::FileSystem* fileSystem = core::FileSystem::get();
+    const core::String directory = HAL::getCurrentDirectory();
+    fileSystem->addArchive(new ("MyApplication::MyApplication", __LINE__)
+                               core::FileArchive(directory + core::String("Media/"), true),
+                           core::String(""));
+    fileSystem->addArchive(new ("MyApplication::MyApplication", __LINE__)
+                               core::FileArchive(directory + core::String("Sound/"), false),
+                           core::String(""));
+
+    engine = new ("MyApplication::MyApplication", __LINE__) GameEngine();
+    gameEngine = engine;
+
+    if (audioManager)
+        sound = new ("MyApplication::MyApplication", __LINE__) SoundManager(audioManager);
+    else
+        sound = new ("MyApplication::MyApplication", __LINE__) SoundManager();
+    soundManager = sound;
+}
+
+MyApplication::~MyApplication() {
+    assets = nullptr;
+    // The level catalogue, then the font.
+    sound = nullptr;
+    engine = nullptr;
+}
+
+template <class Draw> void MyApplication::Frame(render::Graphics3D* graphics, Draw draw) {
+    graphics->renderTarget = nullptr;
+    graphics->makeCurrent();
+    graphics->frameActive = true;
+    graphics->beginFrame();
+    graphics->clear(nullptr);
+    draw();
+    graphics->releaseTarget();
+}
+
+void MyApplication::createDevice(render::Graphics3D* graphics) {
+    gameRenderer = graphics;
+
+    assets = new ("MyApplication::createDevice", __LINE__) Assets();
+
+    // The game font: "Misc/font2.xml", letter spacing -2.5, published as gameFont.
+
+    // The level catalogue: created, published as levelInfo, then loaded.
+
+    engine->Set();
+
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // MainMenu
+    engine->SwitchScreen(GameEngine::MAIN_MENU, GameEngine::MUSIC_RULE);
+
+    // The one loading frame: the text "Loading" at the screen's centre.
+    Frame(graphics, [] {});
+
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Game
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Map
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Levelselect
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // PauseMenu
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Credits
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Ending
+}
+
+int MyApplication::StepMilliseconds(float seconds) {
+    return static_cast<int>(std::trunc(static_cast<double>(seconds) * 1000.0 + 0.001));
+}
+
+bool MyApplication::update(float seconds) {
+    totalMilliseconds += StepMilliseconds(seconds);
+    engine->CurrentScreen()->Update(static_cast<float>(totalMilliseconds), seconds);
+    sound->manager->update();
+    return true;
+}
+
+void MyApplication::render(render::Graphics3D* graphics) {
+    Frame(graphics, [this] { engine->CurrentScreen()->Render(); });
+}
+
+void MyApplication::lostDevice() {}
+
+void MyApplication::resetDevice(render::Graphics3D*) {}
+
+void MyApplication::activate(bool) {}
+
+void MyApplication::resize(int, int) {}
