@@ -368,8 +368,7 @@ Mesh* Graphics3D::createMesh(Graphics3D* graphics, int type, int flags) {
     }
     core::Ref<VertexArray> texCoords = new (TAG, 1156) VertexArray(4, 2, 2, 0);
     texCoords->set(4, TEXCOORDS);
-    core::Ref<VertexBuffer> vertexBuffer = new ("render::Graphics3D::createNewVertexBuffer", 1045)
-        VertexBuffer(graphics, VertexBuffer::USAGE_DYNAMIC);
+    core::Ref<VertexBuffer> vertexBuffer = createNewVertexBuffer(graphics, VertexBuffer::USAGE_DYNAMIC);
     if (flags & MESH_COLORS)
         vertexBuffer->setColors(new (TAG, 1164) VertexArray(0, 4, 1, 0xFF));
     if (flags & MESH_NORMALS)
@@ -386,6 +385,10 @@ Mesh* Graphics3D::createMesh(Graphics3D* graphics, int type, int flags) {
     indices->dirty = true;
     indices->indices.setSize((flags & MESH_KEEP_INDICES) ? 6 : 0);
     return mesh;
+}
+
+VertexBuffer* Graphics3D::createNewVertexBuffer(Graphics3D* graphics, int usage) {
+    return new ("render::Graphics3D::createNewVertexBuffer", 1045) VertexBuffer(graphics, usage);
 }
 
 Mesh* Graphics3D::create2DPolygonWithDefaultAppearance(Graphics3D* graphics, Object3D* source) {

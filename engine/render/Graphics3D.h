@@ -116,6 +116,9 @@ public:
     // type is IndexBuffer::TRIANGLE_LIST (the two triangles) or IndexBuffer::LINE_LIST
     // (six zero indices); any other type gives null.
     static Mesh* createMesh(Graphics3D* graphics, int type, int flags);
+    // An empty vertex buffer for the renderer; usage is VertexBuffer::USAGE_STATIC or
+    // USAGE_DYNAMIC. Every vertex buffer but a copy is made here.
+    static VertexBuffer* createNewVertexBuffer(Graphics3D* graphics, int usage);
     // The triangle quad with an appearance for flat, unlit, blended drawing: no culling,
     // alpha blending, no depth test or write, a white material. source may be an
     // Image2D (it gets a texture of its own), a Texture2D or null (no texture).
