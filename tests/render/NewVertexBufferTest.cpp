@@ -2,11 +2,11 @@
 
 #include "core/Debug.h"
 #include "core/Ref.h"
+#include "headless/RecordingGraphics3D.h"
 #include "render/Graphics3D.h"
 #include "render/VertexBuffer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
-#include "support/RecordingGraphics3D.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@ class NewVertexBufferTest : public movra_test::PoolFixture {
 protected:
     void SetUp() override {
         PoolFixture::SetUp();
-        renderer = new movra_test::RecordingGraphics3D();
+        renderer = new headless::RecordingGraphics3D();
     }
     void TearDown() override {
         renderer->releaseDefaultObjects();
         renderer = nullptr;
         PoolFixture::TearDown();
     }
-    core::Ref<movra_test::RecordingGraphics3D> renderer;
+    core::Ref<headless::RecordingGraphics3D> renderer;
 };
 
 TEST_F(NewVertexBufferTest, MakesAnEmptyBufferOfTheUsageForTheRendererWithItsOwnTag) {
