@@ -11,4 +11,8 @@ void Archive::replaceFile(const String&, const String&) {
     throw IOException("Archive::replaceFile: Unsupported operation", getName());
 }
 
+bool Archive::removeFile(const String&) {
+    throw IOException("Archive::removeFile: Unsupported operation", getName());
+}
+
 } // namespace core

@@ -21,6 +21,9 @@ public:
     // Puts the file source in the place of target in one step (saving through
     // a temporary file). Archives that cannot do so throw core::IOException.
     virtual void replaceFile(const String& source, const String& target);
+    // Removes the file; false when there was none. Archives that cannot throw
+    // core::IOException.
+    virtual bool removeFile(const String& name);
 };
 
 } // namespace core

@@ -3,6 +3,8 @@
 #include "core/FileStream.h"
 #include "core/FileSystem.h"
 #include "core/IOException.h"
+#include "hal/File.h"
+#include "hal/HALException.h"
 
 #include <filesystem>
 #include <system_error>
@@ -70,10 +72,23 @@ void FileArchive::replaceFile(const String& source, const String& target) {
         throw IOException("FileArchive::replaceFile: Archive is not writable", base);
     if (!FileSystem::isSafeName(source) || !FileSystem::isSafeName(target))
         throw IOException("FileArchive::replaceFile: Name leaves the archive folder", target);
-    std::error_code error;
-    fs::rename(fs::path((base + source).c_str()), fs::path((base + target).c_str()), error);
-    if (error)
+    try {
+        HAL::File::replace(base + source, base + target);
+    } catch (const HAL::HALException&) {
         throw IOException("FileArchive::replaceFile: File could not be replaced", target);
+    }
+}
+
+bool FileArchive::removeFile(const String& name) {
+    if (!writable)
+        throw IOException("FileArchive::removeFile: Archive is not writable", base);
+    if (!FileSystem::isSafeName(name))
+        throw IOException("FileArchive::removeFile: Name leaves the archive folder", name);
+    std::error_code error;
+    bool removed = fs::remove(fs::path((base + name).c_str()), error);
+    if (error)
+        throw IOException("FileArchive::removeFile: File could not be removed", name);
+    return removed;
 }
 
 } // namespace core

@@ -20,8 +20,11 @@ public:
     // truncates the file.
     bool exists(const String& name, int flags) override;
     String getName() override;
-    // Renames base + source over base + target; writable archives only.
+    // Renames base + source over base + target and syncs the folder; writable
+    // archives only.
     void replaceFile(const String& source, const String& target) override;
+    // Removes base + name; writable archives only.
+    bool removeFile(const String& name) override;
 
     bool isWritable() const { return writable != 0; }
 

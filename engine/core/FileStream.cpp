@@ -85,4 +85,10 @@ int FileStream::getRemaining() {
 
 String FileStream::getName() { return name; }
 
+void FileStream::sync() {
+    if (!isOpen())
+        throw IOException("FileStream::sync: Stream is closed", name);
+    file->fsync();
+}
+
 } // namespace core

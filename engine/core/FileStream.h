@@ -27,6 +27,8 @@ public:
     int getSeek() override;
     int getRemaining() override;
     String getName() override;
+    // Flushes and syncs the native file; a failure throws the platform layer's exception.
+    void sync() override;
 
     // The name the stream reports (the file system gives the name asked for).
     void setName(const String& newName) { name = newName; }

@@ -121,4 +121,14 @@ void FileSystem::replaceFile(const String& source, const String& target) {
     mount->archive->replaceFile(relativeSource, relativeTarget);
 }
 
+bool FileSystem::removeFile(const String& name) {
+    if (!isSafeName(name))
+        throw IOException("FileSystem::removeFile: Name leaves the mounted folders!", name);
+    String relative;
+    ArchiveData* mount = resolve(name, WRITE, relative);
+    if (!mount)
+        throw IOException("FileSystem::removeFile: File could not be removed!", name);
+    return mount->archive->removeFile(relative);
+}
+
 } // namespace core

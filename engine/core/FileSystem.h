@@ -40,6 +40,8 @@ public:
     // Moves the file source over target inside the one writable archive that
     // serves target.
     void replaceFile(const String& source, const String& target) override;
+    // Removes the file in the one writable archive that serves the name.
+    bool removeFile(const String& name) override;
 
     // The name as the mount's archive sees it; empty when the mount cannot serve it.
     static String makeRelativeName(const ArchiveData* mount, const String& name);

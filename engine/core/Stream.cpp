@@ -4,4 +4,6 @@ namespace core {
 
 Stream::~Stream() {}
 
+void Stream::sync() {}
+
 } // namespace core

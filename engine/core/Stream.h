@@ -24,6 +24,9 @@ public:
     // Bytes from the position to the end.
     virtual int getRemaining() = 0;
     virtual String getName() = 0;
+    // Waits until the storage device holds what was written; a stream with no device
+    // behind it does nothing.
+    virtual void sync();
 };
 
 } // namespace core

@@ -47,6 +47,16 @@ bool printDocument(const TiXmlDocument& document, std::string& text) {
     return printed && closed;
 }
 
+// A failed save leaves no temporary file behind.
+void removeTemporary(FileSystem* fileSystem, const String& temporary) {
+    try {
+        fileSystem->removeFile(temporary);
+    } catch (const Movra3DException& e) {
+        Debug::log(1, "XML temporary file \"%s\" could not be removed (%s)\n", temporary.c_str(),
+                   e.message ? e.message : "");
+    }
+}
+
 } // namespace
 
 bool loadXmlDocument(TiXmlDocument& document, const char* name) {
@@ -117,19 +127,31 @@ bool saveXmlDocument(const TiXmlDocument& document, const char* name) {
         return false;
     }
 
+    // The temporary file's bytes reach the device before the rename, and the folder
+    // after it, so a power loss leaves the old file or the whole new one.
     String temporary = target + ".tmp";
     try {
         Ref<Stream> stream;
         fileSystem->openFile(stream, temporary, Archive::WRITE);
-        int size = static_cast<int>(text.size());
-        if (!stream || stream->write(text.data(), size) != size) {
+        if (!stream) {
             Debug::log(1, "XML document \"%s\" could not be written\n", target.c_str());
             return false;
         }
+        int size = static_cast<int>(text.size());
+        bool written = stream->write(text.data(), size) == size;
+        if (written)
+            stream->sync();
         stream->close();
+        if (!written) {
+            Debug::log(1, "XML document \"%s\" could not be written\n", target.c_str());
+            removeTemporary(fileSystem, temporary);
+            return false;
+        }
         fileSystem->replaceFile(temporary, target);
     } catch (const Movra3DException& e) {
+        // The stream is closed by now: its last reference went with the block.
         Debug::log(1, "XML document \"%s\" was not saved (%s)\n", target.c_str(), e.message ? e.message : "");
+        removeTemporary(fileSystem, temporary);
         return false;
     }
     return true;

@@ -22,10 +22,12 @@ bool loadXmlDocument(TiXmlDocument& document, Stream* stream);
 
 // Writes the document in TinyXML's print layout, with the UTF-8 byte-order
 // mark when the document was read with one. The whole text goes to a
-// temporary file beside the target, which then replaces the target, so a
-// failed save leaves the old file as it was. A name no writable archive
-// serves, or two do, throws the file system's core::IOException; any later
-// failure is logged and gives false.
+// temporary file beside the target, which is synced to the device, closed and
+// renamed over the target; then the folder is synced. A failed save leaves the
+// old file as it was and removes the temporary file (a folder sync that fails
+// after the rename leaves the new file). A name no writable archive serves, or
+// two do, throws the file system's core::IOException; any later failure is
+// logged and gives false.
 bool saveXmlDocument(const TiXmlDocument& document, const char* name);
 
 } // namespace core

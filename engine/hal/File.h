@@ -25,12 +25,19 @@ public:
     virtual void fsetpos(int position) = 0;
     virtual int fgetpos() = 0;
     virtual std::FILE* getHandle() = 0;
+    // Flushes the buffered bytes and waits until the storage device holds them;
+    // failure throws HAL::HALException.
+    virtual void fsync() = 0;
     // Closes the file; the handle is gone afterwards even when closing fails.
     virtual void fclose() = 0;
     virtual bool isOpen() = 0;
 
     // A closed HAL::GeneralFile from the memory manager.
     static File* createFileHandle(const core::String& path, const core::String& mode);
+    // Renames the file source over target, then waits until the storage device holds
+    // the target's folder, so the new name survives a power loss. A folder that cannot
+    // be opened fails before the rename; any failure throws HAL::HALException.
+    static void replace(const core::String& source, const core::String& target);
 
     core::String name;
     core::String mode;

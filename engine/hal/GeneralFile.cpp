@@ -2,6 +2,7 @@
 
 #include "core/Debug.h"
 #include "core/MemoryManager.h"
+#include "hal/FileCalls.h"
 #include "hal/HALException.h"
 
 #include <climits>
@@ -22,7 +23,8 @@ const int FILE_LEVEL = 0x200;
 
 } // namespace
 
-GeneralFile::GeneralFile(const core::String& path, const core::String& mode) : File(path, mode), file(nullptr) {}
+GeneralFile::GeneralFile(const core::String& path, const core::String& mode)
+    : File(path, mode), file(nullptr) {}
 
 GeneralFile::~GeneralFile() {
     if (file && !closeHandle())
@@ -33,7 +35,7 @@ bool GeneralFile::closeHandle() {
     // The handle is gone after fclose whatever it reports.
     std::FILE* handle = file;
     file = nullptr;
-    if (std::fclose(handle) != 0)
+    if (fileCalls.fclose(handle) != 0)
         return false;
     core::Debug::log(FILE_LEVEL, "GeneralFile::fclose ok\n");
     return true;
@@ -45,8 +47,8 @@ void GeneralFile::fopen() {
     int directoryLength = static_cast<int>(std::strlen(directory.c_str()));
     int nameLength = static_cast<int>(std::strlen(name.c_str()));
     core::MemoryManager* memory = core::MemoryManager::get();
-    char* path = static_cast<char*>(
-        memory->hwMemAlloc(static_cast<long long>(directoryLength) + nameLength + 1, "HAL::GeneralFile::fopen", 42));
+    char* path = static_cast<char*>(memory->hwMemAlloc(
+        static_cast<long long>(directoryLength) + nameLength + 1, "HAL::GeneralFile::fopen", 42));
     std::memcpy(path, directory.c_str(), static_cast<size_t>(directoryLength));
     std::memcpy(path + directoryLength, name.c_str(), static_cast<size_t>(nameLength));
     path[directoryLength + nameLength] = 0;
@@ -109,13 +111,23 @@ int GeneralFile::fgetpos() {
     return static_cast<int>(position);
 }
 
-std::FILE* GeneralFile::getHandle() { return file; }
+std::FILE* GeneralFile::getHandle() {
+    return file;
+}
+
+void GeneralFile::fsync() {
+    if (!file || fileCalls.fflush(file) != 0 || fileCalls.fsync(fileno(file)) != 0)
+        fail("GeneralFile::fsync failed\n", "GeneralFile: file sync failed");
+    core::Debug::log(FILE_LEVEL, "GeneralFile::fsync ok\n");
+}
 
 void GeneralFile::fclose() {
     if (file && !closeHandle())
         fail("GeneralFile::fclose failed\n", "HAL: can not close the file");
 }
 
-bool GeneralFile::isOpen() { return file != nullptr; }
+bool GeneralFile::isOpen() {
+    return file != nullptr;
+}
 
 } // namespace HAL

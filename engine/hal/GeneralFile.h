@@ -19,6 +19,7 @@ public:
     void fsetpos(int position) override;
     int fgetpos() override;
     std::FILE* getHandle() override;
+    void fsync() override;
     void fclose() override;
     bool isOpen() override;
 

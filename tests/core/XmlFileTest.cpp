@@ -1,3 +1,4 @@
+#include "core/XmlFile.h"
 #include "core/EngineGlobals.h"
 #include "core/FileArchive.h"
 #include "core/FileSystem.h"
@@ -6,12 +7,16 @@
 #include "core/Ref.h"
 #include "core/Stream.h"
 #include "core/String.h"
-#include "core/XmlFile.h"
+#include "hal/FileCalls.h"
 #include "support/EngineFixture.h"
 
 #include "IoTestSupport.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 using core::Archive;
 using core::FileArchive;
@@ -53,7 +58,8 @@ public:
 // A writable folder whose write streams fail after a number of bytes.
 class FailingArchive : public FileArchive {
 public:
-    FailingArchive(const String& base, int budget, bool throws) : FileArchive(base, true), budget(budget), throws(throws) {}
+    FailingArchive(const String& base, int budget, bool throws)
+        : FileArchive(base, true), budget(budget), throws(throws) {}
     void openFile(Ref<Stream>& stream, const String& name, int flags) override {
         FileArchive::openFile(stream, name, flags);
         if (flags == WRITE)
@@ -66,9 +72,79 @@ public:
 // A stream that announces more bytes than it delivers.
 class ShortStream : public core::MemoryStream {
 public:
-    explicit ShortStream(const char* text) : MemoryStream(text, static_cast<int>(std::char_traits<char>::length(text)), true) {}
+    explicit ShortStream(const char* text)
+        : MemoryStream(text, static_cast<int>(std::char_traits<char>::length(text)), true) {}
     int getRemaining() override { return MemoryStream::getRemaining() + 10; }
 };
+
+// The last part of the path a descriptor is open on, with "/" after a folder.
+std::string openName(int descriptor) {
+    std::error_code error;
+    std::filesystem::path path =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error);
+    return path.filename().string() + (std::filesystem::is_directory(path, error) ? "/" : "");
+}
+
+std::string lastPart(const char* path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Puts recording calls in the platform layer's file-call table for its lifetime. Each
+// call is logged as "call name" and passed on to the real one; the call given to fail
+// reports EIO instead (a failing close still closes).
+class WatchedFileCalls {
+public:
+    explicit WatchedFileCalls(const std::string& failing = "")
+        : failing(failing), real(HAL::FileCalls::system()) {
+        current = this;
+        HAL::fileCalls.fflush = [](std::FILE* f) {
+            return current->call("fflush " + openName(fileno(f)), [&] { return current->real.fflush(f); });
+        };
+        HAL::fileCalls.fsync = [](int d) {
+            return current->call("fsync " + openName(d), [&] { return current->real.fsync(d); });
+        };
+        HAL::fileCalls.fclose = [](std::FILE* f) {
+            std::string name = "fclose " + openName(fileno(f));
+            int result = current->real.fclose(f);
+            return current->call(name, [&] { return result; });
+        };
+        HAL::fileCalls.rename = [](const char* from, const char* to) {
+            return current->call("rename " + lastPart(from) + " " + lastPart(to),
+                                 [&] { return current->real.rename(from, to); });
+        };
+        HAL::fileCalls.openFolder = [](const char* path) {
+            return current->call("openFolder " + std::string(path),
+                                 [&] { return current->real.openFolder(path); });
+        };
+        HAL::fileCalls.close = [](int d) {
+            std::string name = "close " + openName(d);
+            return current->call(name, [&] { return current->real.close(d); });
+        };
+    }
+    ~WatchedFileCalls() {
+        HAL::fileCalls = real;
+        current = nullptr;
+    }
+    WatchedFileCalls(const WatchedFileCalls&) = delete;
+    WatchedFileCalls& operator=(const WatchedFileCalls&) = delete;
+
+    std::vector<std::string> calls;
+
+private:
+    template <class Call> int call(const std::string& name, Call real) {
+        calls.push_back(name);
+        if (name != failing)
+            return real();
+        errno = EIO;
+        return -1;
+    }
+
+    static WatchedFileCalls* current;
+    std::string failing;
+    HAL::FileCalls real;
+};
+
+WatchedFileCalls* WatchedFileCalls::current = nullptr;
 
 class XmlFileTest : public movra_test::EngineFixture {
 protected:
@@ -82,7 +158,8 @@ protected:
 
 TEST_F(XmlFileTest, CrLfAndLoneCrParseLikeLf) {
     folders.mountMedia();
-    const std::string lf = "<?xml version=\"1.0\" ?>\n<level name=\"a\">\n    <time>12</time>\n    <tip text=\"first\nsecond\" />\n</level>\n";
+    const std::string lf = "<?xml version=\"1.0\" ?>\n<level name=\"a\">\n    <time>12</time>\n    <tip "
+                           "text=\"first\nsecond\" />\n</level>\n";
     std::string crlf, cr;
     for (char c : lf) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -203,6 +280,75 @@ TEST_F(XmlFileTest, SaveReplacesTheOldFileAndReportsSuccess) {
     EXPECT_FALSE(folders.exists("Media/Levels/level1.xml.tmp"));
 }
 
+TEST_F(XmlFileTest, SaveSyncsTheTemporaryFileThenRenamesItAndSyncsTheFolder) {
+    folders.mountMedia();
+    folders.write("Media/Levels/level1.xml", "<old />\n");
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlElement("new"));
+    WatchedFileCalls watched;
+    EXPECT_TRUE(core::saveXmlDocument(document, "Levels/level1.xml"));
+    // The probes of the target open and close it first.
+    std::vector<std::string> calls(
+        std::find(watched.calls.begin(), watched.calls.end(), "fflush level1.xml.tmp"), watched.calls.end());
+    calls.erase(std::remove(calls.begin(), calls.end(), "fclose level1.xml"), calls.end());
+    EXPECT_EQ(
+        (std::vector<std::string>{"fflush level1.xml.tmp", "fsync level1.xml.tmp", "fclose level1.xml.tmp",
+                                  "openFolder " + folders.media() + "Levels/",
+                                  "rename level1.xml.tmp level1.xml", "fsync Levels/", "close Levels/"}),
+        calls);
+    EXPECT_EQ("<new />\n", folders.read("Media/Levels/level1.xml"));
+}
+
+TEST_F(XmlFileTest, SaveThatFailsAtAnyStepReportsItKeepsTheOldFileAndRemovesTheTemporaryFile) {
+    folders.mountMedia();
+    const std::string old = "<level name=\"old\" />\n";
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlElement("new"));
+    for (const std::string& step : std::vector<std::string>{
+             "fflush level1.xml.tmp", "fsync level1.xml.tmp", "fclose level1.xml.tmp",
+             "openFolder " + folders.media() + "Levels/", "rename level1.xml.tmp level1.xml"}) {
+        SCOPED_TRACE(step);
+        folders.write("Media/Levels/level1.xml", old);
+        bool saved;
+        {
+            WatchedFileCalls watched(step);
+            saved = core::saveXmlDocument(document, "Levels/level1.xml");
+            EXPECT_NE(std::find(watched.calls.begin(), watched.calls.end(), step), watched.calls.end());
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(old, folders.read("Media/Levels/level1.xml"));
+        EXPECT_FALSE(folders.exists("Media/Levels/level1.xml.tmp"));
+    }
+}
+
+// The rename cannot be taken back: the new file stays, and the save reports that it
+// may not survive a power loss.
+TEST_F(XmlFileTest, FolderSyncThatFailsAfterTheRenameIsReportedAndClosesTheFolder) {
+    folders.mountMedia();
+    folders.write("Media/Levels/level1.xml", "<old />\n");
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlElement("new"));
+    bool saved;
+    {
+        WatchedFileCalls watched("fsync Levels/");
+        saved = core::saveXmlDocument(document, "Levels/level1.xml");
+        EXPECT_EQ("close Levels/", watched.calls.back());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ("<new />\n", folders.read("Media/Levels/level1.xml"));
+    EXPECT_FALSE(folders.exists("Media/Levels/level1.xml.tmp"));
+}
+
+TEST_F(XmlFileTest, SaveOverwritesATemporaryFileLeftByAKilledProcess) {
+    folders.mountMedia();
+    folders.write("Media/level1.xml.tmp", std::string(5000, 'x'));
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlElement("new"));
+    EXPECT_TRUE(core::saveXmlDocument(document, "level1.xml"));
+    EXPECT_EQ("<new />\n", folders.read("Media/level1.xml"));
+    EXPECT_FALSE(folders.exists("Media/level1.xml.tmp"));
+}
+
 TEST_F(XmlFileTest, SaveThatFailsHalfwayLeavesTheOldFile) {
     const std::string old = "<level name=\"old\" />\n";
     folders.write("Media/Levels/level1.xml", old);
@@ -221,6 +367,7 @@ TEST_F(XmlFileTest, SaveThatFailsHalfwayLeavesTheOldFile) {
         std::swap(fileSystem, core::engineGlobals->fileSystem);
         EXPECT_FALSE(result);
         EXPECT_EQ(old, folders.read("Media/Levels/level1.xml"));
+        EXPECT_FALSE(folders.exists("Media/Levels/level1.xml.tmp"));
     }
 }
 

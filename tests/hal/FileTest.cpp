@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -69,7 +70,8 @@ TEST_F(FileTest, PathSplitsAtTheLastSlashAfterNormalising) {
 }
 
 TEST_F(FileTest, MissingFileThrowsWithTheJoinedPathAndStaysClosed) {
-    core::Ref<File> file(File::createFileHandle(core::String((dir + "\\no\\such.bin").c_str()), core::String("rb")));
+    core::Ref<File> file(
+        File::createFileHandle(core::String((dir + "\\no\\such.bin").c_str()), core::String("rb")));
     try {
         file->fopen();
         FAIL() << "no throw";
@@ -147,6 +149,27 @@ TEST_F(FileTest, FailedCloseIsReportedOnceAndForgetsTheHandle) {
     EXPECT_EQ(" ERROR  |GeneralFile::fclose failed\n", log.text());
 }
 
+TEST_F(FileTest, SyncPushesBufferedBytesOutAndReportsADeviceThatRefusesThem) {
+    core::Ref<File> file = open(dir + "/synced.bin", "wb");
+    file->fwrite("abc", 3);
+    file->fsync();
+    std::ifstream in(dir + "/synced.bin", std::ios::binary);
+    EXPECT_EQ("abc", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    file->fclose();
+
+    movra_test::LogCapture log;
+    core::Ref<File> full = open("/dev/full", "wb");
+    full->fwrite("buffered", 8);
+    try {
+        full->fsync();
+        FAIL() << "no throw";
+    } catch (const HAL::HALException& e) {
+        EXPECT_STREQ("GeneralFile: file sync failed", e.message);
+    }
+    EXPECT_EQ(" ERROR  |GeneralFile::fsync failed\n", log.text());
+    EXPECT_TRUE(full->isOpen());
+}
+
 TEST_F(FileTest, FailedCloseInTheDestructorIsLoggedNotThrown) {
     movra_test::LogCapture log;
     {
@@ -188,7 +211,8 @@ TEST_F(FileTest, OperationsTraceAtTheFileLevel) {
     char buffer[4];
     file->fread(buffer, 4);
     file->fclose();
-    EXPECT_EQ("GeneralFile::fopen : " + path + " ok\n" + "GeneralFile::fread 4 bytes\n" + "GeneralFile::fclose ok\n",
+    EXPECT_EQ("GeneralFile::fopen : " + path + " ok\n" + "GeneralFile::fread 4 bytes\n" +
+                  "GeneralFile::fclose ok\n",
               log.text());
 }
 
