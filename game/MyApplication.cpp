@@ -8,7 +8,6 @@
 #include "core/FileSystem.h"
 #include "hal/System.h"
 #include "render/Graphics3D.h"
-#include "render/RenderTarget.h"
 
 #include <cmath>
 
@@ -49,11 +48,7 @@ MyApplication::~MyApplication() {
 }
 
 template <class Draw> void MyApplication::Frame(render::Graphics3D* graphics, Draw draw) {
-    graphics->renderTarget = nullptr;
-    graphics->makeCurrent();
-    graphics->frameActive = true;
-    graphics->beginFrame();
-    graphics->clear(nullptr);
+    graphics->bindTarget();
     draw();
     graphics->releaseTarget();
 }
