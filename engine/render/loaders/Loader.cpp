@@ -75,21 +75,20 @@ void Loader::loadStream(core::Stream* stream, const core::String& name, Graphics
             M3G_Loader::parseError("Too small file!");
 
         if (std::memcmp(header, M3G_IDENTIFIER, sizeof(M3G_IDENTIFIER)) == 0) {
-            // The M3G reader takes the stream and the graphics here.
-            (void)graphics;
-            M3G_Loader::parseError("M3G scene files can not be read: this engine has no M3G reader");
+            M3G_Loader m3gLoader(graphics);
+            m3gLoader.load(stream, objects);
+        } else {
+            if (stream->peek(header, 8) < 8)
+                M3G_Loader::parseError("Too small file!");
+            if (png_sig_cmp(header, 0, 8) != 0)
+                M3G_Loader::parseError("Unsupported file format\n");
+
+            PNG_Loader pngLoader;
+            if (name.length() != 0)
+                pngLoader.load(name, objects);
+            else
+                pngLoader.load(stream, objects);
         }
-
-        if (stream->peek(header, 8) < 8)
-            M3G_Loader::parseError("Too small file!");
-        if (png_sig_cmp(header, 0, 8) != 0)
-            M3G_Loader::parseError("Unsupported file format\n");
-
-        PNG_Loader pngLoader;
-        if (name.length() != 0)
-            pngLoader.load(name, objects);
-        else
-            pngLoader.load(stream, objects);
     }
     unsigned int elapsed = HAL::getTimeMs() - start;
     core::Debug::log(4, "Stream \"%s\" loaded okay in %.3f s.\n", streamName.c_str(), elapsed * 0.001);

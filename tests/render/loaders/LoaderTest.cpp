@@ -38,8 +38,7 @@ TEST_F(LoaderTest, ContentThatIsNoImageFailsAndEmptiesTheList) {
         Bytes bytes;
         const char* message;
     } cases[] = {
-        {"M3G identifier", m3g, "M3G"},
-        {"M3G identifier over PNG bytes", pngHeaded, "M3G"},
+        {"M3G identifier over PNG bytes", pngHeaded, "First section must be uncompressed."},
         {"text", text, "Unsupported file format\n"},
         {"ten bytes", Bytes(pngHeaded.begin() + 12, pngHeaded.begin() + 22), "Too small file!"},
     };
