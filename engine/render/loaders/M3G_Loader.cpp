@@ -1067,8 +1067,7 @@ void M3G_Loader::setToClass(VertexArray* array, const M3G_VertexArrayRecord& rec
 }
 
 core::Ref<Object3D> M3G_Loader::parseVertexBuffer() {
-    core::Ref<VertexBuffer> buffer = new ("render::Graphics3D::createNewVertexBuffer", __LINE__)
-        VertexBuffer(graphics, VertexBuffer::USAGE_STATIC);
+    core::Ref<VertexBuffer> buffer = Graphics3D::createNewVertexBuffer(graphics, VertexBuffer::USAGE_STATIC);
     parseObject3D(buffer);
     M3G_VertexBufferRecord record;
     M3G_deserializeVertexBuffer(*stream, record);
