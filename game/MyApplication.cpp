@@ -3,6 +3,7 @@
 #include "EmptyScreen.h"
 #include "GameSettings.h"
 #include "Globals.h"
+#include "Text.h"
 #include "audio/IAudioManager.h"
 #include "core/FileArchive.h"
 #include "core/FileSystem.h"
@@ -43,6 +44,7 @@ void MyApplication::Init(audio::IAudioManager* audioManager) {
 MyApplication::~MyApplication() {
     assets = nullptr;
     // The level catalogue, then the font.
+    font = nullptr;
     sound = nullptr;
     engine = nullptr;
 }
@@ -58,7 +60,10 @@ void MyApplication::createDevice(render::Graphics3D* graphics) {
 
     assets = new ("MyApplication::createDevice", __LINE__) Assets();
 
-    // The game font: "Misc/font2.xml", letter spacing -2.5, published as gameFont.
+    font = new ("MyApplication::createDevice", __LINE__) Font(core::String("Misc/font2.xml"));
+    font->letterSpacing = -2.5f;
+    gameFont = font;
+    font->Measure();
 
     // The level catalogue: created, published as levelInfo, then loaded.
 
@@ -68,7 +73,13 @@ void MyApplication::createDevice(render::Graphics3D* graphics) {
     engine->SwitchScreen(GameEngine::MAIN_MENU, GameEngine::MUSIC_RULE);
 
     // The one loading frame: the text "Loading" at the screen's centre.
-    Frame(graphics, [] {});
+    core::Ref<Text> loading =
+        new ("MyApplication::createDevice", __LINE__) Text(core::String("Loading"), true);
+    loading->SetScale(static_cast<float>(GameSettings::screenHeight) / static_cast<float>(font->cellHeight) *
+                      0.15f);
+    loading->SetPosition(static_cast<float>(GameSettings::screenWidth / 2),
+                         static_cast<float>(GameSettings::screenHeight / 2));
+    Frame(graphics, [&loading] { loading->Render(false); });
 
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Game
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Map
@@ -76,6 +87,8 @@ void MyApplication::createDevice(render::Graphics3D* graphics) {
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // PauseMenu
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Credits
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Ending
+
+    loading = nullptr;
 }
 
 int MyApplication::StepMilliseconds(float seconds) {

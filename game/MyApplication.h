@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets.h"
+#include "Font.h"
 #include "GameEngine.h"
 #include "SoundManager.h"
 #include "core/Ref.h"
@@ -36,7 +37,7 @@ public:
     int totalMilliseconds;
     core::Ref<GameEngine> engine;
     core::Ref<SoundManager> sound;
-    // Font: the game font (created in createDevice).
+    core::Ref<Font> font;
     // LevelInfo: the level catalogue (created in createDevice).
     core::Ref<Assets> assets;
 
