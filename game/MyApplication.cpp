@@ -43,7 +43,7 @@ void MyApplication::Init(audio::IAudioManager* audioManager) {
 
 MyApplication::~MyApplication() {
     assets = nullptr;
-    // The level catalogue, then the font.
+    levels = nullptr;
     font = nullptr;
     sound = nullptr;
     engine = nullptr;
@@ -65,7 +65,9 @@ void MyApplication::createDevice(render::Graphics3D* graphics) {
     gameFont = font;
     font->Measure();
 
-    // The level catalogue: created, published as levelInfo, then loaded.
+    levels = new ("MyApplication::createDevice", __LINE__) LevelInfo();
+    levelInfo = levels;
+    levels->Load();
 
     engine->Set();
 

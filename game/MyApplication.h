@@ -3,6 +3,7 @@
 #include "Assets.h"
 #include "Font.h"
 #include "GameEngine.h"
+#include "LevelInfo.h"
 #include "SoundManager.h"
 #include "core/Ref.h"
 #include "framework/App.h"
@@ -38,7 +39,7 @@ public:
     core::Ref<GameEngine> engine;
     core::Ref<SoundManager> sound;
     core::Ref<Font> font;
-    // LevelInfo: the level catalogue (created in createDevice).
+    core::Ref<LevelInfo> levels;
     core::Ref<Assets> assets;
 
 private:

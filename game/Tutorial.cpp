@@ -1,0 +1,5 @@
+#include "Tutorial.h"
+
+Tutorial::~Tutorial() {
+    lines.clear();
+}
