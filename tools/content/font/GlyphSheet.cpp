@@ -89,6 +89,18 @@ void fillHoles(Mask& m) {
 }
 
 class FreeType {
+    // Owns one FreeType glyph.
+    struct Glyph {
+        FT_Glyph handle = nullptr;
+        Glyph() = default;
+        Glyph(const Glyph&) = delete;
+        Glyph& operator=(const Glyph&) = delete;
+        ~Glyph() {
+            if (handle)
+                FT_Done_Glyph(handle);
+        }
+    };
+
 public:
     explicit FreeType(const std::string& fontFile) {
         if (FT_Init_FreeType(&library))
@@ -121,35 +133,33 @@ public:
         FT_UInt index = FT_Get_Char_Index(face, FT_ULong(code));
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING))
             throw std::runtime_error("the font has no glyph for code " + std::to_string(code));
-        FT_Glyph glyph;
-        if (FT_Get_Glyph(face->glyph, &glyph))
+        Glyph glyph;
+        if (FT_Get_Glyph(face->glyph, &glyph.handle))
             throw std::runtime_error("cannot take the glyph of code " + std::to_string(code));
-        Mask fill = render(glyph);
+        Mask fill = render(glyph.handle);
         if (radius <= 0.0)
             return fill;
-        FT_Glyph copy;
-        if (FT_Glyph_Copy(glyph, &copy)) {
-            FT_Done_Glyph(glyph);
+        Glyph border;
+        if (FT_Glyph_Copy(glyph.handle, &border.handle))
             throw std::runtime_error("cannot copy a glyph");
-        }
         FT_Stroker_Set(stroker, FT_Fixed(std::lround(radius * 64.0)), FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
-        if (FT_Glyph_Stroke(&copy, stroker, 1)) {
-            FT_Done_Glyph(glyph);
+        // The stroke replaces the copy with the stroked glyph.
+        if (FT_Glyph_Stroke(&border.handle, stroker, 1))
             throw std::runtime_error("cannot stroke the glyph of code " + std::to_string(code));
-        }
-        Mask border = render(copy);
-        FT_Done_Glyph(glyph);
-        return unite(fill, border);
+        return unite(fill, render(border.handle));
     }
 
 private:
-    // Renders a copy of the glyph (the glyph itself stays).
+    // Renders the glyph into a new bitmap (the glyph itself stays).
     Mask render(FT_Glyph glyph) {
-        FT_Glyph image = glyph;
-        if (FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_NORMAL, nullptr, 0))
+        Glyph image;
+        image.handle = glyph;
+        if (FT_Glyph_To_Bitmap(&image.handle, FT_RENDER_MODE_NORMAL, nullptr, 0)) {
+            image.handle = nullptr;
             throw std::runtime_error("cannot render a glyph");
-        FT_BitmapGlyph bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(image);
+        }
+        FT_BitmapGlyph bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(image.handle);
         const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
         Mask m;
         m.left = bitmapGlyph->left;
@@ -160,7 +170,6 @@ private:
         for (int r = 0; r < m.rows; ++r)
             for (int c = 0; c < m.width; ++c)
                 m.coverage[size_t(r) * m.width + c] = bitmap.buffer[r * bitmap.pitch + c];
-        FT_Done_Glyph(image);
         return m;
     }
 
@@ -169,7 +178,7 @@ private:
     FT_Stroker stroker = nullptr;
 };
 
-struct Glyph {
+struct Shapes {
     Mask base;
     Mask outline;
 };
@@ -183,17 +192,16 @@ GlyphSheet::GlyphSheet(const std::string& fontFile, const Style& style) : style_
     side_ = cell * CELLS;
     FreeType font(fontFile);
 
-    // The largest size, in quarter pixels, at which every outline fits its cell
-    // with an empty pixel on each side: one baseline for all.
-    std::vector<Glyph> glyphs;
+    // Every printable glyph and its outline at a size; the extent of the outlines
+    // over one baseline.
+    std::vector<Shapes> glyphs;
     int above = 0;
-    for (int quarters = cell * 4; quarters >= 16; --quarters) {
-        double pixels = quarters / 4.0;
-        font.setPixelSize(pixels);
+    auto fits = [&](int quarters) {
+        font.setPixelSize(quarters / 4.0);
         glyphs.clear();
         int maxTop = 0, maxBelow = 0, maxWidth = 0;
         for (int code = FIRST_CODE; code <= LAST_CODE; ++code) {
-            Glyph g;
+            Shapes g;
             g.base = font.grown(code, style.roundRadius);
             g.outline = unite(g.base, font.grown(code, style.roundRadius + style.outlineWidth));
             fillHoles(g.outline);
@@ -204,21 +212,27 @@ GlyphSheet::GlyphSheet(const std::string& fontFile, const Style& style) : style_
             }
             glyphs.push_back(g);
         }
-        if (maxTop + maxBelow <= cell - 2 && maxWidth <= cell - 2) {
-            pixelSize_ = pixels;
-            above = maxTop;
-            break;
-        }
-    }
-    if (pixelSize_ == 0.0)
+        above = maxTop;
+        return maxTop + maxBelow <= cell - 2 && maxWidth <= cell - 2;
+    };
+    // The largest size, in quarter pixels, at which every outline fits its cell with
+    // an empty pixel on each side, by halving the range.
+    int low = 16, high = cell * 4 + 1;
+    if (!fits(low))
         throw std::runtime_error("no font size fits the glyph cells");
+    while (high - low > 1) {
+        int middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    fits(low);
+    pixelSize_ = low / 4.0;
     baseline_ = 1 + above;
 
     rgba_.assign(size_t(side_) * side_ * 4, 255);
     for (size_t i = 3; i < rgba_.size(); i += 4)
         rgba_[i] = 0;
     for (int code = FIRST_CODE; code <= LAST_CODE; ++code) {
-        const Glyph& g = glyphs[size_t(code - FIRST_CODE)];
+        const Shapes& g = glyphs[size_t(code - FIRST_CODE)];
         if (g.outline.empty())
             continue;
         // Centred across the cell on the outline's ink, the same pen for both.
