@@ -128,20 +128,9 @@ LevelInfo::LevelInfo()
         flag = false;
 }
 
-LevelInfo::~LevelInfo() {
-    secondaryLightDirections.clear();
-    primaryLightDirections.clear();
-    secondaryLightColors.clear();
-    primaryLightColors.clear();
-    for (int i = MAX_LEVELS - 1; i >= 0; --i)
-        tutorials[i].clear();
-    unlocked.clear();
-    names.clear();
-    levelGroups.clear();
-    themes.clear();
-    goldenBones.clear();
-    times.clear();
-}
+// The members go in reverse order; a vector's destructor logs a failed free
+// instead of throwing.
+LevelInfo::~LevelInfo() {}
 
 bool LevelInfo::Has(int index) const {
     return index >= 0 && index < times.size && index < goldenBones.size && index < themes.size &&

@@ -1,5 +1,4 @@
 #include "Tutorial.h"
 
-Tutorial::~Tutorial() {
-    lines.clear();
-}
+// The lines go with their vector, whose destructor never throws.
+Tutorial::~Tutorial() {}

@@ -315,6 +315,54 @@ TEST_F(LevelInfoTest, SaveWritesTheGoldenFileAndLoadReadsItBack) {
     EXPECT_EQ(golden, readFile("Levels/level1.xml"));
 }
 
+TEST_F(LevelInfoTest, WhatSaveWritesLoadReadsBack) {
+    mount();
+    writeMaps(2);
+    writeFile("Levels/level2.xml",
+              description("<tutorial text=\"Hold N/\xe9 &amp; &lt;\" position=\"7\" end=\"11\" /><tutorial />"));
+    LevelInfo* info = load();
+    info->names[1] = core::String("<Tom> & 'Jerry' \"\xe9\"");
+    info->levelGroups[1] = -3;
+    info->themes[1] = 4;
+    info->times[1].gold = 111;
+    info->times[1].silver = 222;
+    info->times[1].bronze = 333;
+    info->times[1].record = 99;
+    info->goldenBones[1].collected.resize(3, true);
+    info->goldenBones[1].collected[1] = false;
+    info->primaryLightColors[1] = RGBColor(1, 2, 3);
+    info->primaryLightDirections[1] = slm::vec3(0.25f, -1.5f, 2.0f);
+    info->secondaryLightColors[1] = RGBColor(4, 5, 6);
+    info->secondaryLightDirections[1] = slm::vec3(-0.125f, 0.0f, 1.0f);
+    info->unlocked[1] = true;
+    info->Save(1, false);
+    const std::string saved = readFile("Levels/level2.xml");
+
+    catalogue = nullptr;
+    LevelInfo* back = load();
+    EXPECT_EQ(0, back->names[1].compare("<Tom> & 'Jerry' \"\xe9\""));
+    EXPECT_EQ(-3, back->levelGroups[1]);
+    EXPECT_EQ(4, back->themes[1]);
+    EXPECT_EQ(111, back->times[1].gold);
+    EXPECT_EQ(222, back->times[1].silver);
+    EXPECT_EQ(333, back->times[1].bronze);
+    EXPECT_EQ(99, back->times[1].record);
+    EXPECT_EQ((std::vector<bool>{false, false, true}), flags(back->goldenBones[1]));
+    EXPECT_EQ(3, back->primaryLightColors[1].b);
+    EXPECT_FLOAT_EQ(-1.5f, back->primaryLightDirections[1].y);
+    EXPECT_EQ(4, back->secondaryLightColors[1].r);
+    EXPECT_FLOAT_EQ(-0.125f, back->secondaryLightDirections[1].x);
+    EXPECT_TRUE(back->unlocked[1]);
+    ASSERT_EQ(2, back->tutorials[1].size);
+    EXPECT_EQ(7, back->tutorials[1][0]->position);
+    EXPECT_EQ(11, back->tutorials[1][0]->end);
+    EXPECT_EQ(
+        (std::vector<std::vector<unsigned short>>{units("Hold N"), {0xe9, ' ', '&', ' ', '<'}, {'|'}, {'|'}}),
+        hintLines(*back, 1));
+    back->Save(1, false);
+    EXPECT_EQ(saved, readFile("Levels/level2.xml"));
+}
+
 TEST_F(LevelInfoTest, SaveOfTheDefaultsWritesANewLevelsFile) {
     mount();
     writeMaps(1);
