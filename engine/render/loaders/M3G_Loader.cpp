@@ -28,6 +28,7 @@
 #include "render/Node.h"
 #include "render/PolygonMode.h"
 #include "render/SkinnedMesh.h"
+#include "render/Sprite3D.h"
 #include "render/Texture2D.h"
 #include "render/Transformable.h"
 #include "render/TriangleListArray.h"
@@ -37,9 +38,14 @@
 #include "render/World.h"
 #include "render/loaders/Loader.h"
 #include "render/loaders/M3G_Deserialize.h"
+#include "render/loaders/M3G_Serialize.h"
 
 #include <zlib.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -374,7 +380,10 @@ void M3G_Loader::parseSectionObjects() {
         if (length > sectionStream->getBudget())
             parseError("Object size too big.");
         beginChunk(sectionStream, length);
-        core::Ref<Object3D> object = (this->*objectTypes[objectType].parse)();
+        // Through a copy of the member pointer: GCC's bounds sanitizer misreads the
+        // index of a call made straight from the table.
+        ParseOperation parse = objectTypes[objectType].parse;
+        core::Ref<Object3D> object = (this->*parse)();
         objects.push_back(object);
         referenced.push_back(false);
         if (stream->getBudget() != 0)
@@ -429,28 +438,40 @@ template core::Ref<VertexBuffer> M3G_Loader::getReference<VertexBuffer>(unsigned
 
 const M3G_Loader::ObjectType M3G_Loader::objectTypes[OBJECT_TYPE_COUNT] = {
     {"Header Object", nullptr, nullptr, nullptr},
-    {"render::AnimationController", &M3G_Loader::parseAnimationController, nullptr, nullptr},
-    {"render::AnimationTrack", &M3G_Loader::parseAnimationTrack, nullptr, nullptr},
-    {"render::Appearance", &M3G_Loader::parseAppearance, nullptr, nullptr},
-    {"render::Background", &M3G_Loader::parseBackground, nullptr, nullptr},
-    {"render::Camera", &M3G_Loader::parseCamera, nullptr, nullptr},
-    {"render::CompositingMode", &M3G_Loader::parseCompositingMode, nullptr, nullptr},
-    {"render::Fog", &M3G_Loader::parseFog, nullptr, nullptr},
-    {"render::PolygonMode", &M3G_Loader::parsePolygonMode, nullptr, nullptr},
-    {"render::Group", &M3G_Loader::parseGroup, nullptr, nullptr},
-    {"render::Image2D", &M3G_Loader::parseImage2D, nullptr, nullptr},
-    {"render::TriangleStripArray", &M3G_Loader::parseTriangleStripArray, nullptr, nullptr},
-    {"render::Light", &M3G_Loader::parseLight, nullptr, nullptr},
-    {"render::Material", &M3G_Loader::parseMaterial, nullptr, nullptr},
-    {"render::Mesh", &M3G_Loader::parseMesh, nullptr, nullptr},
-    {"render::MorphingMesh", &M3G_Loader::parseMorphingMesh, nullptr, nullptr},
-    {"render::SkinnedMesh", &M3G_Loader::parseSkinnedMesh, nullptr, nullptr},
-    {"render::Texture2D", &M3G_Loader::parseTexture2D, nullptr, nullptr},
-    {"render::Sprite", &M3G_Loader::parseSprite, nullptr, nullptr},
-    {"render::KeyframeSequence", &M3G_Loader::parseKeyframeSequence, nullptr, nullptr},
-    {"render::VertexArray", &M3G_Loader::parseVertexArray, nullptr, nullptr},
-    {"render::VertexBuffer", &M3G_Loader::parseVertexBuffer, nullptr, nullptr},
-    {"render::World", &M3G_Loader::parseWorld, nullptr, nullptr},
+    {"render::AnimationController", &M3G_Loader::parseAnimationController, &M3G_Loader::isAnimationController,
+     &M3G_Loader::writeAnimationController},
+    {"render::AnimationTrack", &M3G_Loader::parseAnimationTrack, &M3G_Loader::isAnimationTrack,
+     &M3G_Loader::writeAnimationTrack},
+    {"render::Appearance", &M3G_Loader::parseAppearance, &M3G_Loader::isAppearance,
+     &M3G_Loader::writeAppearance},
+    {"render::Background", &M3G_Loader::parseBackground, &M3G_Loader::isBackground,
+     &M3G_Loader::writeBackground},
+    {"render::Camera", &M3G_Loader::parseCamera, &M3G_Loader::isCamera, &M3G_Loader::writeCamera},
+    {"render::CompositingMode", &M3G_Loader::parseCompositingMode, &M3G_Loader::isCompositingMode,
+     &M3G_Loader::writeCompositingMode},
+    {"render::Fog", &M3G_Loader::parseFog, &M3G_Loader::isFog, &M3G_Loader::writeFog},
+    {"render::PolygonMode", &M3G_Loader::parsePolygonMode, &M3G_Loader::isPolygonMode,
+     &M3G_Loader::writePolygonMode},
+    {"render::Group", &M3G_Loader::parseGroup, &M3G_Loader::isGroup, &M3G_Loader::writeGroup},
+    {"render::Image2D", &M3G_Loader::parseImage2D, &M3G_Loader::isImage2D, &M3G_Loader::writeImage2D},
+    {"render::TriangleStripArray", &M3G_Loader::parseTriangleStripArray, &M3G_Loader::isTriangleStripArray,
+     &M3G_Loader::writeTriangleStripArray},
+    {"render::Light", &M3G_Loader::parseLight, &M3G_Loader::isLight, &M3G_Loader::writeLight},
+    {"render::Material", &M3G_Loader::parseMaterial, &M3G_Loader::isMaterial, &M3G_Loader::writeMaterial},
+    {"render::Mesh", &M3G_Loader::parseMesh, &M3G_Loader::isMesh, &M3G_Loader::writeMesh},
+    {"render::MorphingMesh", &M3G_Loader::parseMorphingMesh, &M3G_Loader::isMorphingMesh,
+     &M3G_Loader::writeMorphingMesh},
+    {"render::SkinnedMesh", &M3G_Loader::parseSkinnedMesh, &M3G_Loader::isSkinnedMesh,
+     &M3G_Loader::writeSkinnedMesh},
+    {"render::Texture2D", &M3G_Loader::parseTexture2D, &M3G_Loader::isTexture2D, &M3G_Loader::writeTexture2D},
+    {"render::Sprite", &M3G_Loader::parseSprite, &M3G_Loader::isSprite, &M3G_Loader::writeSprite},
+    {"render::KeyframeSequence", &M3G_Loader::parseKeyframeSequence, &M3G_Loader::isKeyframeSequence,
+     &M3G_Loader::writeKeyframeSequence},
+    {"render::VertexArray", &M3G_Loader::parseVertexArray, &M3G_Loader::isVertexArray,
+     &M3G_Loader::writeVertexArray},
+    {"render::VertexBuffer", &M3G_Loader::parseVertexBuffer, &M3G_Loader::isVertexBuffer,
+     &M3G_Loader::writeVertexBuffer},
+    {"render::World", &M3G_Loader::parseWorld, &M3G_Loader::isWorld, &M3G_Loader::writeWorld},
 };
 
 // ---------------------------------------------------------------------------
@@ -1488,6 +1509,801 @@ void M3G_Loader::setToClass(KeyframeSequence* sequence, const M3G_KeyframeSequen
             sequence->setKeyframe(k, static_cast<int>(record.uint16Keyframes[k].time), scratch.data);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+// The three colour bytes of 0x00RRGGBB.
+void rgbBytes(unsigned int color, unsigned char* out) {
+    out[0] = static_cast<unsigned char>(color >> 16);
+    out[1] = static_cast<unsigned char>(color >> 8);
+    out[2] = static_cast<unsigned char>(color);
+}
+
+// The four colour bytes, alpha last, of 0xAARRGGBB.
+void rgbaBytes(unsigned int color, unsigned char* out) {
+    rgbBytes(color, out);
+    out[3] = static_cast<unsigned char>(color >> 24);
+}
+
+// A field that the record holds in a byte; values outside 0 to 255 become 0,
+// which no check accepts.
+unsigned char byteField(int value) {
+    return value >= 0 && value <= 255 ? static_cast<unsigned char>(value) : 0;
+}
+
+template <class T> T* cast(Object3D* object) {
+    T* typed = dynamic_cast<T*>(object);
+    if (!typed)
+        M3G_Loader::parseError("Object is not of the class of its object type.");
+    return typed;
+}
+
+const char USER_PARAMETERS_TYPE[] = "user parameters with different type than \"core::HashTable<int, "
+                                    "core::Vector<char> >*\" will be not saved.";
+
+} // namespace
+
+bool M3G_Loader::isAnimationController(Object3D* object) {
+    return dynamic_cast<AnimationController*>(object);
+}
+bool M3G_Loader::isAnimationTrack(Object3D* object) {
+    return dynamic_cast<AnimationTrack*>(object);
+}
+bool M3G_Loader::isAppearance(Object3D* object) {
+    return dynamic_cast<Appearance*>(object);
+}
+bool M3G_Loader::isBackground(Object3D* object) {
+    return dynamic_cast<Background*>(object);
+}
+bool M3G_Loader::isCamera(Object3D* object) {
+    return dynamic_cast<Camera*>(object);
+}
+bool M3G_Loader::isCompositingMode(Object3D* object) {
+    return dynamic_cast<CompositingMode*>(object);
+}
+bool M3G_Loader::isFog(Object3D* object) {
+    return dynamic_cast<Fog*>(object);
+}
+bool M3G_Loader::isPolygonMode(Object3D* object) {
+    return dynamic_cast<PolygonMode*>(object);
+}
+bool M3G_Loader::isGroup(Object3D* object) {
+    return dynamic_cast<Group*>(object) && !dynamic_cast<World*>(object);
+}
+bool M3G_Loader::isImage2D(Object3D* object) {
+    return dynamic_cast<Image2D*>(object);
+}
+bool M3G_Loader::isTriangleStripArray(Object3D* object) {
+    return dynamic_cast<TriangleStripArray*>(object) || dynamic_cast<TriangleListArray*>(object);
+}
+bool M3G_Loader::isLight(Object3D* object) {
+    return dynamic_cast<Light*>(object);
+}
+bool M3G_Loader::isMaterial(Object3D* object) {
+    return dynamic_cast<Material*>(object);
+}
+bool M3G_Loader::isMesh(Object3D* object) {
+    return dynamic_cast<Mesh*>(object) && !dynamic_cast<SkinnedMesh*>(object);
+}
+bool M3G_Loader::isMorphingMesh(Object3D* object) {
+    return dynamic_cast<MorphingMesh*>(object);
+}
+bool M3G_Loader::isSkinnedMesh(Object3D* object) {
+    return dynamic_cast<SkinnedMesh*>(object);
+}
+bool M3G_Loader::isTexture2D(Object3D* object) {
+    return dynamic_cast<Texture2D*>(object);
+}
+bool M3G_Loader::isSprite(Object3D* object) {
+    return dynamic_cast<Sprite3D*>(object);
+}
+bool M3G_Loader::isKeyframeSequence(Object3D* object) {
+    return dynamic_cast<KeyframeSequence*>(object);
+}
+bool M3G_Loader::isVertexArray(Object3D* object) {
+    return dynamic_cast<VertexArray*>(object);
+}
+bool M3G_Loader::isVertexBuffer(Object3D* object) {
+    return dynamic_cast<VertexBuffer*>(object);
+}
+bool M3G_Loader::isWorld(Object3D* object) {
+    return dynamic_cast<World*>(object);
+}
+
+unsigned int M3G_Loader::getObjectIndex(Object3D* object, M3G_Loader* loader) {
+    if (!object)
+        return 0;
+    for (int i = 0; i < loader->objects.size; ++i)
+        if (loader->objects[i].ptr == object)
+            return static_cast<unsigned int>(i);
+    core::String message;
+    message.format("Object reference 0x%llX not yet added to index table.",
+                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)));
+    parseError(message.c_str());
+}
+
+void M3G_Loader::getFromClass(Object3D* object, M3G_Object3DRecord& record) {
+    record.animationTracks.resize(0);
+    for (int i = 0; i < object->getAnimationTrackCount(); ++i) {
+        core::Debug::log(0x1000, "Object3D: getAnimationTrack (%d)\n", i);
+        record.animationTracks.push_back(getObjectIndex(object->getAnimationTrack(i), this));
+    }
+    record.animationTrackCount = static_cast<unsigned int>(record.animationTracks.size);
+    core::Debug::log(0x1000, "Object3D: getUserID = %d\n", object->getUserID());
+    record.userID = static_cast<unsigned int>(object->getUserID());
+    record.userParameters.resize(0);
+    if (core::Object* user = object->getUserObject()) {
+        if (Object3D::UserParameters* table = dynamic_cast<Object3D::UserParameters*>(user)) {
+            for (int i = 0; i < table->elementCount; ++i) {
+                int key = 0;
+                core::Vector<char> value;
+                table->getEntryAt(i, &key, value);
+                M3G_UserParameter parameter;
+                parameter.parameterID = static_cast<unsigned int>(key);
+                parameter.length = static_cast<unsigned int>(value.size);
+                parameter.value.setSize(value.size);
+                for (int b = 0; b < value.size; ++b)
+                    parameter.value[b] = static_cast<unsigned char>(value[b]);
+                record.userParameters.push_back(parameter);
+            }
+        } else {
+            parseWarning(USER_PARAMETERS_TYPE);
+        }
+    }
+    record.userParameterCount = static_cast<unsigned int>(record.userParameters.size);
+}
+
+void M3G_Loader::writeObject3D(Object3D* object) {
+    M3G_Object3DRecord record;
+    getFromClass(object, record);
+    checkUserParameters(record);
+    M3G_serializeObject3D(*stream, record);
+}
+
+void M3G_Loader::getFromClass(Transformable* transformable, M3G_TransformableRecord& record) {
+    record.hasComponentTransform = true;
+    record.translation[0] = transformable->translation.x;
+    record.translation[1] = transformable->translation.y;
+    record.translation[2] = transformable->translation.z;
+    record.scale[0] = transformable->scale.x;
+    record.scale[1] = transformable->scale.y;
+    record.scale[2] = transformable->scale.z;
+    // The quaternion as an angle in degrees about a unit axis; no rotation is
+    // 0 degrees about z.
+    const slm::vec4& q = transformable->orientation;
+    double x = q.x, y = q.y, z = q.z, w = q.w;
+    double length = std::sqrt(x * x + y * y + z * z);
+    if (length == 0.0 || !std::isfinite(length)) {
+        record.orientationAngle = 0.0f;
+        record.orientationAxis[0] = 0.0f;
+        record.orientationAxis[1] = 0.0f;
+        record.orientationAxis[2] = 1.0f;
+    } else {
+        record.orientationAngle =
+            static_cast<float>(2.0 * std::atan2(length, w) * (180.0 / 3.14159265358979323846));
+        record.orientationAxis[0] = static_cast<float>(x / length);
+        record.orientationAxis[1] = static_cast<float>(y / length);
+        record.orientationAxis[2] = static_cast<float>(z / length);
+    }
+    record.hasGeneralTransform = true;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            record.transform[row * 4 + column] = transformable->transform[column * 4 + row];
+}
+
+void M3G_Loader::getFromClass(Node* node, M3G_NodeRecord& record) {
+    if (!(node->alphaFactor >= 0.0f && node->alphaFactor <= 1.0f))
+        parseError("Invalid alpha factor in Node");
+    record.alphaFactor = static_cast<unsigned char>(node->alphaFactor * 255.0f);
+    record.renderingEnabled = node->renderingEnabled;
+    record.pickingEnabled = node->pickingEnabled;
+    record.scope = static_cast<unsigned int>(node->scope);
+    record.zTarget = Node::NONE;
+    record.yTarget = Node::NONE;
+    record.zReference = 0;
+    record.yReference = 0;
+    record.hasAlignment = node->zTarget != Node::NONE || node->yTarget != Node::NONE;
+    if (record.hasAlignment)
+        parseWarning("Node aligment not supported.");
+}
+
+void M3G_Loader::getFromClass(Group* group, M3G_GroupRecord& record) {
+    record.children.resize(0);
+    for (int i = 0; i < group->children.size; ++i)
+        record.children.push_back(getObjectIndex(group->children[i], this));
+    record.childCount = static_cast<unsigned int>(record.children.size);
+}
+
+void M3G_Loader::getFromClass(World* world, M3G_WorldRecord& record) {
+    record.activeCamera = getObjectIndex(world->activeCamera, this);
+    record.background = getObjectIndex(world->background, this);
+}
+
+void M3G_Loader::getFromClass(Camera* camera, M3G_CameraRecord& record) {
+    if (camera->projectionType == Camera::GENERIC) {
+        record.projectionType = Camera::GENERIC;
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                record.projectionMatrix[row * 4 + column] = camera->generic[column * 4 + row];
+    } else if (camera->projectionType == Camera::PARALLEL || camera->projectionType == Camera::PERSPECTIVE) {
+        record.projectionType = static_cast<unsigned char>(camera->projectionType);
+        record.fovy = camera->fovy;
+        record.aspectRatio = camera->aspectRatio;
+        record.nearPlane = camera->nearPlane;
+        record.farPlane = camera->farPlane;
+    } else {
+        parseError("Camera projection type not correct.");
+    }
+}
+
+void M3G_Loader::getFromClass(Light* light, M3G_LightRecord& record) {
+    if (light->mode > 255)
+        parseError("Too big mode in Light!");
+    if (light->mode < Light::AMBIENT || light->mode > Light::SPOT)
+        parseError("The Light mode field does not hold a valid enumerated value, as specified in the class "
+                   "definition.");
+    record.constantAttenuation = light->constantAttenuation;
+    record.linearAttenuation = light->linearAttenuation;
+    record.quadraticAttenuation = light->quadraticAttenuation;
+    rgbBytes(light->color, record.color);
+    record.mode = static_cast<unsigned char>(light->mode);
+    record.intensity = light->intensity;
+    record.spotAngle = light->spotAngle;
+    record.spotExponent = light->spotExponent;
+}
+
+void M3G_Loader::getFromClass(Mesh* mesh, M3G_MeshRecord& record) {
+    record.vertexBuffer = getObjectIndex(mesh->vertexBuffer, this);
+    record.submeshes.resize(0);
+    for (int i = 0; i < mesh->getSubmeshCount(); ++i) {
+        M3G_SubMesh submesh;
+        submesh.indexBuffer = getObjectIndex(mesh->getIndexBuffer(i), this);
+        submesh.appearance = getObjectIndex(mesh->getAppearance(i), this);
+        record.submeshes.push_back(submesh);
+    }
+    record.submeshCount = static_cast<unsigned int>(record.submeshes.size);
+}
+
+void M3G_Loader::getFromClass(SkinnedMesh* mesh, M3G_SkinnedMeshRecord& record) {
+    // The skeleton and everything it reaches, each once, in the order found.
+    std::vector<Object3D*> reached;
+    std::set<Object3D*> seen;
+    if (mesh->skeleton) {
+        reached.push_back(mesh->skeleton);
+        seen.insert(mesh->skeleton);
+    }
+    core::Vector<Object3D*> references;
+    for (size_t i = 0; i < reached.size(); ++i) {
+        references.resize(0);
+        reached[i]->getReferences(&references);
+        for (int r = 0; r < references.size; ++r)
+            if (seen.insert(references[r]).second)
+                reached.push_back(references[r]);
+    }
+    record.skeleton = getObjectIndex(mesh->skeleton, this);
+    record.transformReferences.resize(0);
+    core::Vector<WeightData> weights;
+    for (Object3D* object : reached) {
+        Node* node = dynamic_cast<Node*>(object);
+        if (!node)
+            continue;
+        int count = mesh->getBoneVertices(node, weights);
+        if (count == 0)
+            continue;
+        unsigned int index = getObjectIndex(node, this);
+        for (int k = 0; k < count; ++k) {
+            M3G_TransformReference reference;
+            reference.transformNode = index;
+            reference.firstVertex = static_cast<unsigned int>(weights[k].firstVertex);
+            reference.vertexCount = static_cast<unsigned int>(weights[k].vertexCount);
+            reference.weight = weights[k].weight;
+            core::Debug::log(4, "  transformNode:%d, weight:%d, firstVertex:%d, vertexCount:%d\n",
+                             static_cast<int>(reference.transformNode), reference.weight,
+                             static_cast<int>(reference.firstVertex),
+                             static_cast<int>(reference.vertexCount));
+            record.transformReferences.push_back(reference);
+        }
+    }
+    record.transformReferenceCount = static_cast<unsigned int>(record.transformReferences.size);
+}
+
+void M3G_Loader::getFromClass(MorphingMesh* mesh, M3G_MorphingMeshRecord& record) {
+    record.morphTargets.resize(0);
+    for (int i = 0; i < mesh->morphTargets.size; ++i) {
+        M3G_MorphTarget target;
+        target.morphTarget = getObjectIndex(mesh->morphTargets[i], this);
+        target.initialWeight = i < mesh->morphWeights.size ? mesh->morphWeights[i] : 0.0f;
+        record.morphTargets.push_back(target);
+    }
+    record.morphTargetCount = static_cast<unsigned int>(record.morphTargets.size);
+}
+
+void M3G_Loader::getFromClass(Appearance* appearance, M3G_AppearanceRecord& record) {
+    if (appearance->layer > 255)
+        parseError("Too big layer in Appearance!");
+    // The layer is read back as a signed byte: a value outside its range
+    // would come back as another layer.
+    if (appearance->layer < -63 || appearance->layer > 63)
+        parseError("Appearance layer is not correct.");
+    record.layer = static_cast<unsigned char>(static_cast<signed char>(appearance->layer));
+    record.compositingMode = getObjectIndex(appearance->compositingMode, this);
+    record.fog = getObjectIndex(appearance->fog, this);
+    record.polygonMode = getObjectIndex(appearance->polygonMode, this);
+    record.material = getObjectIndex(appearance->material, this);
+    // Every unit up to the last one with a texture; an empty unit is index 0,
+    // so the textures keep their units.
+    int units = appearance->textures.size;
+    while (units > 0 && !appearance->textures[units - 1])
+        --units;
+    record.textures.resize(0);
+    for (int unit = 0; unit < units; ++unit)
+        record.textures.push_back(getObjectIndex(appearance->textures[unit], this));
+    record.textureCount = static_cast<unsigned int>(record.textures.size);
+}
+
+void M3G_Loader::getFromClass(Background* background, M3G_BackgroundRecord& record) {
+    if (background->imageModeX > 255)
+        parseError("Too big Image mode X in Background!");
+    if (background->imageModeY > 255)
+        parseError("Too big Image mode Y in Background!");
+    if (background->imageModeX != Background::BORDER && background->imageModeX != Background::REPEAT)
+        parseError("Background image mode X is not valid enum value.");
+    if (background->imageModeY != Background::BORDER && background->imageModeY != Background::REPEAT)
+        parseError("Background image mode Y is not valid enum value.");
+    rgbaBytes(background->color, record.backgroundColor);
+    record.backgroundImage = getObjectIndex(background->image, this);
+    record.imageModeX = static_cast<unsigned char>(background->imageModeX);
+    record.imageModeY = static_cast<unsigned char>(background->imageModeY);
+    record.cropX = background->cropX;
+    record.cropY = background->cropY;
+    record.cropWidth = background->cropWidth;
+    record.cropHeight = background->cropHeight;
+    record.depthClearEnabled = background->depthClearEnabled;
+    record.colorClearEnabled = background->colorClearEnabled;
+}
+
+void M3G_Loader::getFromClass(CompositingMode* mode, M3G_CompositingModeRecord& record) {
+    if (!(mode->alphaThreshold >= 0.0f && mode->alphaThreshold <= 1.0f))
+        parseError("Invalid alpha treshold value in CompositingMode!");
+    if (mode->blending < CompositingMode::ALPHA || mode->blending > CompositingMode::REPLACE)
+        parseError("CompositingMode blending mode is not correct.");
+    record.depthTestEnabled = mode->depthTest;
+    record.depthWriteEnabled = mode->depthWrite;
+    record.colorWriteEnabled = mode->colorWrite;
+    record.alphaWriteEnabled = mode->alphaWrite;
+    record.blending = static_cast<unsigned char>(mode->blending);
+    // Read back as byte / 256: written as threshold x 256, rounded, so every
+    // byte survives a read and a write; 1.0 becomes 255.
+    long threshold = std::lround(static_cast<double>(mode->alphaThreshold) * 256.0);
+    record.alphaThreshold = static_cast<unsigned char>(threshold > 255 ? 255 : threshold);
+    record.depthOffsetFactor = mode->depthOffsetFactor;
+    record.depthOffsetUnits = mode->depthOffsetUnits;
+}
+
+void M3G_Loader::getFromClass(Fog* fog, M3G_FogRecord& record) {
+    if (fog->mode != Fog::EXPONENTIAL && fog->mode != Fog::LINEAR)
+        parseError("Fog mode must be render::Fog::EXPONENTIAL or render::Fog::LINEAR.");
+    if (fog->mode == Fog::EXPONENTIAL && !(fog->density > 0.0f))
+        parseError("Exponential fog density not greater than zero.");
+    rgbBytes(fog->color, record.color);
+    record.mode = static_cast<unsigned char>(fog->mode);
+    record.density = fog->density;
+    record.nearDistance = fog->nearDistance;
+    record.farDistance = fog->farDistance;
+}
+
+void M3G_Loader::getFromClass(Image2D* image, M3G_Image2DRecord& record) {
+    if (image->format != Image2D::RGB && image->format != Image2D::RGBA)
+        parseError("Unsuported image format.");
+    record.format = static_cast<unsigned char>(image->format);
+    record.isMutable = false;
+    record.width = static_cast<unsigned int>(image->width);
+    record.height = static_cast<unsigned int>(image->height);
+    // The engine holds a palettised image expanded, so every image is written
+    // as its pixels without a palette; pixels that live only in the image's
+    // file are decoded first.
+    record.palette.resize(0);
+    record.paletteCount = 0;
+    const unsigned char* pixels = image->getPixels();
+    int bytes = Image2D::pixelDataSize(image->format, image->width, image->height);
+    if (!pixels || bytes <= 0)
+        parseError("No pixels specified for immutable object");
+    record.pixels.setSize(bytes);
+    std::memcpy(record.pixels.data, pixels, static_cast<size_t>(bytes));
+    record.pixelCount = static_cast<unsigned int>(bytes);
+}
+
+void M3G_Loader::getFromClass(Material* material, M3G_MaterialRecord& record) {
+    rgbBytes(material->ambientColor, record.ambientColor);
+    rgbaBytes(material->diffuseColor, record.diffuseColor);
+    rgbBytes(material->emissiveColor, record.emissiveColor);
+    rgbBytes(material->specularColor, record.specularColor);
+    record.shininess = material->shininess;
+    record.vertexColorTrackingEnabled = material->vertexColorTracking;
+}
+
+void M3G_Loader::getFromClass(PolygonMode* polygonMode, M3G_PolygonModeRecord& record) {
+    if (polygonMode->culling != PolygonMode::CULL_BACK && polygonMode->culling != PolygonMode::CULL_FRONT &&
+        polygonMode->culling != PolygonMode::CULL_NONE)
+        parseError("Polygon mode culling not correct value.");
+    if (polygonMode->shading != PolygonMode::SHADE_FLAT && polygonMode->shading != PolygonMode::SHADE_SMOOTH)
+        parseError("Polygon mode shading not correct value.");
+    if (polygonMode->winding != PolygonMode::WINDING_CCW && polygonMode->winding != PolygonMode::WINDING_CW)
+        parseError("Polygon mode winding not correct value.");
+    record.culling = static_cast<unsigned char>(polygonMode->culling);
+    record.shading = static_cast<unsigned char>(polygonMode->shading);
+    record.winding = static_cast<unsigned char>(polygonMode->winding);
+    record.twoSidedLightingEnabled = polygonMode->twoSidedLighting;
+    record.localCameraLightingEnabled = polygonMode->localCameraLighting;
+    record.perspectiveCorrectionEnabled = polygonMode->perspectiveCorrection;
+}
+
+void M3G_Loader::getFromClass(Texture2D* texture, M3G_Texture2DRecord& record) {
+    record.image = getObjectIndex(texture->image, this);
+    rgbBytes(texture->blendColor, record.blendColor);
+    record.blending = byteField(texture->blending);
+    record.wrappingS = byteField(texture->wrappingS);
+    record.wrappingT = byteField(texture->wrappingT);
+    record.levelFilter = byteField(texture->levelFilter);
+    record.imageFilter = byteField(texture->imageFilter);
+}
+
+void M3G_Loader::getFromClass(IndexBuffer* buffer, M3G_TriangleStripArrayRecord& record) {
+    core::Ref<TriangleStripArray> strips = dynamic_cast<TriangleStripArray*>(buffer);
+    if (!strips)
+        strips = TriangleStripArray::convertTriangleListArrayToTriangleStripArray(buffer);
+    core::Vector<unsigned short> indices;
+    core::Vector<int> lengths;
+    strips->convertToTriangleList(indices, lengths);
+    if (indices.size > 65534)
+        parseError("Too big data in IndexBuffer (TriangleStripArray)");
+    record.encoding = 130;
+    record.shortIndices.setSize(indices.size);
+    for (int i = 0; i < indices.size; ++i)
+        record.shortIndices[i] = indices[i];
+    record.shortIndexCount = static_cast<unsigned int>(indices.size);
+    record.stripLengths.resize(0);
+    for (int i = 0; i < lengths.size; ++i)
+        record.stripLengths.push_back(static_cast<unsigned int>(lengths[i]));
+    record.stripLengthCount = static_cast<unsigned int>(record.stripLengths.size);
+}
+
+void M3G_Loader::getFromClass(VertexArray* array, M3G_VertexArrayRecord& record) {
+    int size = array->componentSize;
+    int vertices = array->getVertexCount();
+    if ((size != 1 && size != 2 && size != 4) || vertices < 1)
+        parseError("Zero or negative vertex count in VertexArray!");
+    if (vertices > 65535)
+        parseError("Too big vertex count in VertexArray!");
+    if (array->componentCount > 255)
+        parseError("Too big component count in VertexArray!");
+    if (size > 255)
+        parseError("Too big component type in VertexArray!");
+    record.componentSize = static_cast<unsigned char>(size);
+    record.componentCount = static_cast<unsigned char>(array->componentCount);
+    record.encoding = 0;
+    record.vertexCount = static_cast<unsigned short>(vertices);
+    long long values = static_cast<long long>(vertices) * array->componentCount;
+    if (values >= 65535)
+        parseError("Too big data in vertex array!");
+    record.byteValues.resize(0);
+    record.shortValues.resize(0);
+    // Only what the storage holds: 4-byte components have no values here and
+    // fail the check that follows.
+    int count = static_cast<int>(values);
+    if (size == 1) {
+        int n = count < array->byteData.size ? count : array->byteData.size;
+        record.byteValues.setSize(n);
+        for (int i = 0; i < n; ++i)
+            record.byteValues[i] = static_cast<unsigned char>(array->byteData[i]);
+    } else if (size == 2) {
+        int n = count < array->shortData.size ? count : array->shortData.size;
+        record.shortValues.setSize(n);
+        for (int i = 0; i < n; ++i)
+            record.shortValues[i] = array->shortData[i];
+    }
+}
+
+void M3G_Loader::getFromClass(VertexBuffer* buffer, M3G_VertexBufferRecord& record) {
+    rgbaBytes(buffer->defaultColor, record.defaultColor);
+    record.positions = getObjectIndex(buffer->positions, this);
+    for (int i = 0; i < 3; ++i)
+        record.positionBias[i] = buffer->positionBias[i];
+    record.positionScale = buffer->positionScale;
+    record.normals = getObjectIndex(buffer->normals, this);
+    record.colors = getObjectIndex(buffer->colors, this);
+    // Every unit up to the last one with coordinates; an empty unit is index 0,
+    // so the coordinates keep their units.
+    int units = buffer->texCoords.size;
+    while (units > 0 && !(buffer->texCoords[units - 1] && buffer->texCoords[units - 1]->array))
+        --units;
+    record.textureCoordinates.resize(0);
+    for (int unit = 0; unit < units; ++unit) {
+        M3G_TextureCoordinate entry;
+        VertexBuffer::TexCoordContainer* container = buffer->texCoords[unit];
+        if (container && container->array) {
+            entry.textureCoordinates = getObjectIndex(container->array, this);
+            for (int i = 0; i < 3; ++i)
+                entry.bias[i] = container->bias[i];
+            entry.scale = container->scale;
+        } else {
+            entry.textureCoordinates = 0;
+            for (int i = 0; i < 3; ++i)
+                entry.bias[i] = 0.0f;
+            entry.scale = 1.0f;
+        }
+        record.textureCoordinates.push_back(entry);
+    }
+    record.textureCoordinateCount = static_cast<unsigned int>(record.textureCoordinates.size);
+}
+
+void M3G_Loader::getFromClass(AnimationController* controller, M3G_AnimationControllerRecord& record) {
+    if (controller->activeIntervalStart > controller->activeIntervalEnd)
+        parseError("AnimationController start time is greater than end time.");
+    if (controller->weight < 0.0f)
+        parseError("AnimationController weight less than 0.");
+    record.speed = controller->speed;
+    record.weight = controller->weight;
+    record.activeIntervalStart = controller->activeIntervalStart;
+    record.activeIntervalEnd = controller->activeIntervalEnd;
+    record.referenceSequenceTime = controller->referenceSequenceTime;
+    record.referenceWorldTime = controller->referenceWorldTime;
+}
+
+void M3G_Loader::getFromClass(AnimationTrack* track, M3G_AnimationTrackRecord& record) {
+    record.keyframeSequence = getObjectIndex(track->sequence, this);
+    record.animationController = getObjectIndex(track->controller, this);
+    record.propertyID = static_cast<unsigned int>(track->property);
+    if (record.keyframeSequence == 0)
+        parseError("KeyframeSequence is 0 in AnimationTrack.");
+    if (track->property < AnimationTrack::ALPHA || track->property > AnimationTrack::VISIBILITY)
+        parseError("Invalid target property ID value in AnimationTrack.");
+}
+
+void M3G_Loader::getFromClass(KeyframeSequence* sequence, M3G_KeyframeSequenceRecord& record) {
+    record.interpolation = byteField(sequence->interpolation);
+    record.repeatMode = byteField(sequence->repeatMode);
+    record.encoding = 0;
+    record.duration = static_cast<unsigned int>(sequence->duration);
+    record.validRangeFirst = static_cast<unsigned int>(sequence->validRangeFirst);
+    record.validRangeLast = static_cast<unsigned int>(sequence->validRangeLast);
+    int components = sequence->componentCount;
+    int keyframes = sequence->getKeyframeCount();
+    record.componentCount = static_cast<unsigned int>(components);
+    record.keyframeCount = static_cast<unsigned int>(keyframes);
+    record.float32Keyframes.resize(0);
+    // Only keyframes whose values the sequence holds.
+    if (components > 0 && static_cast<long long>(keyframes) * components <= sequence->values.size) {
+        for (int k = 0; k < keyframes; ++k) {
+            M3G_Float32KeyframeSequence keyframe;
+            keyframe.time = static_cast<unsigned int>(sequence->keyTimes[k].time);
+            keyframe.values.setSize(components);
+            const float* values = sequence->getKeyframeValues(k);
+            for (int c = 0; c < components; ++c)
+                keyframe.values[c] = values[c];
+            record.float32Keyframes.push_back(keyframe);
+        }
+    }
+}
+
+void M3G_Loader::writeAnimationController(Object3D* object) {
+    AnimationController* controller = cast<AnimationController>(object);
+    writeObject3D(controller);
+    M3G_AnimationControllerRecord record;
+    getFromClass(controller, record);
+    M3G_serializeAnimationController(*stream, record);
+}
+
+void M3G_Loader::writeAnimationTrack(Object3D* object) {
+    AnimationTrack* track = cast<AnimationTrack>(object);
+    writeObject3D(track);
+    M3G_AnimationTrackRecord record;
+    getFromClass(track, record);
+    M3G_serializeAnimationTrack(*stream, record);
+}
+
+void M3G_Loader::writeAppearance(Object3D* object) {
+    Appearance* appearance = cast<Appearance>(object);
+    writeObject3D(appearance);
+    M3G_AppearanceRecord record;
+    getFromClass(appearance, record);
+    M3G_serializeAppearance(*stream, record);
+}
+
+void M3G_Loader::writeBackground(Object3D* object) {
+    Background* background = cast<Background>(object);
+    writeObject3D(background);
+    M3G_BackgroundRecord record;
+    getFromClass(background, record);
+    M3G_serializeBackground(*stream, record);
+}
+
+namespace {
+
+// The Transformable and Node records of a node.
+void writeNodeRecords(M3G_Loader* loader, Node* node) {
+    M3G_TransformableRecord transformable;
+    loader->getFromClass(static_cast<Transformable*>(node), transformable);
+    M3G_serializeTransformable(*loader->stream, transformable);
+    M3G_NodeRecord record;
+    loader->getFromClass(node, record);
+    if (record.hasAlignment)
+        M3G_Loader::validateNodeAlignment(record);
+    M3G_serializeNode(*loader->stream, record);
+}
+
+} // namespace
+
+void M3G_Loader::writeCamera(Object3D* object) {
+    Camera* camera = cast<Camera>(object);
+    writeObject3D(camera);
+    writeNodeRecords(this, camera);
+    M3G_CameraRecord record;
+    getFromClass(camera, record);
+    M3G_serializeCamera(*stream, record);
+}
+
+void M3G_Loader::writeCompositingMode(Object3D* object) {
+    CompositingMode* mode = cast<CompositingMode>(object);
+    writeObject3D(mode);
+    M3G_CompositingModeRecord record;
+    getFromClass(mode, record);
+    M3G_serializeCompositingMode(*stream, record);
+}
+
+void M3G_Loader::writeFog(Object3D* object) {
+    Fog* fog = cast<Fog>(object);
+    writeObject3D(fog);
+    M3G_FogRecord record;
+    getFromClass(fog, record);
+    M3G_serializeFog(*stream, record);
+}
+
+void M3G_Loader::writePolygonMode(Object3D* object) {
+    PolygonMode* polygonMode = cast<PolygonMode>(object);
+    writeObject3D(polygonMode);
+    M3G_PolygonModeRecord record;
+    getFromClass(polygonMode, record);
+    M3G_serializePolygonMode(*stream, record);
+}
+
+void M3G_Loader::writeGroup(Object3D* object) {
+    Group* group = cast<Group>(object);
+    writeObject3D(group);
+    writeNodeRecords(this, group);
+    M3G_GroupRecord record;
+    getFromClass(group, record);
+    M3G_serializeUInt32Array(*stream, record.children);
+}
+
+void M3G_Loader::writeImage2D(Object3D* object) {
+    Image2D* image = cast<Image2D>(object);
+    writeObject3D(image);
+    M3G_Image2DRecord record;
+    getFromClass(image, record);
+    M3G_serializeImage2D(*stream, record);
+}
+
+void M3G_Loader::writeTriangleStripArray(Object3D* object) {
+    IndexBuffer* buffer = cast<IndexBuffer>(object);
+    if (!isTriangleStripArray(buffer))
+        parseError("Object is not of the class of its object type.");
+    writeObject3D(buffer);
+    M3G_TriangleStripArrayRecord record;
+    getFromClass(buffer, record);
+    validateTriangleStripArray(record);
+    M3G_serializeTriangleStripArray(*stream, record);
+}
+
+void M3G_Loader::writeLight(Object3D* object) {
+    Light* light = cast<Light>(object);
+    writeObject3D(light);
+    writeNodeRecords(this, light);
+    M3G_LightRecord record;
+    getFromClass(light, record);
+    M3G_serializeLight(*stream, record);
+}
+
+void M3G_Loader::writeMaterial(Object3D* object) {
+    Material* material = cast<Material>(object);
+    writeObject3D(material);
+    M3G_MaterialRecord record;
+    getFromClass(material, record);
+    M3G_serializeMaterial(*stream, record);
+}
+
+namespace {
+
+// The Object3D, Transformable, Node and Mesh records of a mesh.
+void writeMeshRecords(M3G_Loader* loader, Mesh* mesh) {
+    loader->writeObject3D(mesh);
+    writeNodeRecords(loader, mesh);
+    M3G_MeshRecord record;
+    loader->getFromClass(mesh, record);
+    M3G_Loader::validateMesh(record);
+    M3G_serializeMesh(*loader->stream, record);
+}
+
+} // namespace
+
+void M3G_Loader::writeMesh(Object3D* object) {
+    writeMeshRecords(this, cast<Mesh>(object));
+}
+
+void M3G_Loader::writeMorphingMesh(Object3D* object) {
+    MorphingMesh* mesh = cast<MorphingMesh>(object);
+    writeMeshRecords(this, mesh);
+    M3G_MorphingMeshRecord record;
+    getFromClass(mesh, record);
+    parseError("Not tested!");
+}
+
+void M3G_Loader::writeSkinnedMesh(Object3D* object) {
+    SkinnedMesh* mesh = cast<SkinnedMesh>(object);
+    writeMeshRecords(this, mesh);
+    M3G_SkinnedMeshRecord record;
+    getFromClass(mesh, record);
+    validateSkinnedMesh(record);
+    M3G_serializeSkinnedMesh(*stream, record);
+}
+
+void M3G_Loader::writeTexture2D(Object3D* object) {
+    Texture2D* texture = cast<Texture2D>(object);
+    writeObject3D(texture);
+    M3G_TransformableRecord transformable;
+    getFromClass(static_cast<Transformable*>(texture), transformable);
+    M3G_serializeTransformable(*stream, transformable);
+    M3G_Texture2DRecord record;
+    getFromClass(texture, record);
+    validateTexture2D(record);
+    M3G_serializeTexture2D(*stream, record);
+}
+
+void M3G_Loader::writeSprite(Object3D* object) {
+    cast<Sprite3D>(object);
+    parseError("No implementation");
+}
+
+void M3G_Loader::writeKeyframeSequence(Object3D* object) {
+    KeyframeSequence* sequence = cast<KeyframeSequence>(object);
+    writeObject3D(sequence);
+    M3G_KeyframeSequenceRecord record;
+    getFromClass(sequence, record);
+    validateKeyframeSequence(record);
+    M3G_serializeKeyframeSequence(*stream, record);
+}
+
+void M3G_Loader::writeVertexArray(Object3D* object) {
+    VertexArray* array = cast<VertexArray>(object);
+    writeObject3D(array);
+    M3G_VertexArrayRecord record;
+    getFromClass(array, record);
+    validateVertexArray(record);
+    M3G_serializeVertexArray(*stream, record);
+}
+
+void M3G_Loader::writeVertexBuffer(Object3D* object) {
+    VertexBuffer* buffer = cast<VertexBuffer>(object);
+    writeObject3D(buffer);
+    M3G_VertexBufferRecord record;
+    getFromClass(buffer, record);
+    M3G_serializeVertexBuffer(*stream, record);
+}
+
+void M3G_Loader::writeWorld(Object3D* object) {
+    World* world = cast<World>(object);
+    writeObject3D(world);
+    writeNodeRecords(this, world);
+    M3G_GroupRecord group;
+    getFromClass(static_cast<Group*>(world), group);
+    M3G_serializeUInt32Array(*stream, group.children);
+    M3G_WorldRecord record;
+    getFromClass(world, record);
+    M3G_serializeWorld(*stream, record);
 }
 
 } // namespace render

@@ -183,6 +183,97 @@ public:
     void setToClass(SkinnedMesh* mesh, const M3G_SkinnedMeshRecord& record);
     void setToClass(MorphingMesh* mesh, const M3G_MorphingMeshRecord& record);
 
+    // -----------------------------------------------------------------------
+    // Writing. Before an object is written, every object it refers to must be
+    // in the object index table at the index it has in the file (entry 0 null,
+    // entry 1 the header object). The records go to the current stream, which
+    // counts the bytes; every check fails through parseError.
+
+    // Type tests of the rows.
+    static bool isAnimationController(Object3D* object);
+    static bool isAnimationTrack(Object3D* object);
+    static bool isAppearance(Object3D* object);
+    static bool isBackground(Object3D* object);
+    static bool isCamera(Object3D* object);
+    static bool isCompositingMode(Object3D* object);
+    static bool isFog(Object3D* object);
+    static bool isPolygonMode(Object3D* object);
+    // A Group that is not a World.
+    static bool isGroup(Object3D* object);
+    static bool isImage2D(Object3D* object);
+    // A TriangleStripArray or a TriangleListArray.
+    static bool isTriangleStripArray(Object3D* object);
+    static bool isLight(Object3D* object);
+    static bool isMaterial(Object3D* object);
+    // A Mesh that is not a SkinnedMesh; a MorphingMesh passes.
+    static bool isMesh(Object3D* object);
+    static bool isMorphingMesh(Object3D* object);
+    static bool isSkinnedMesh(Object3D* object);
+    static bool isTexture2D(Object3D* object);
+    static bool isSprite(Object3D* object);
+    static bool isKeyframeSequence(Object3D* object);
+    static bool isVertexArray(Object3D* object);
+    static bool isVertexBuffer(Object3D* object);
+    static bool isWorld(Object3D* object);
+
+    // Write operations of the rows: the object's records, the Object3D record
+    // first.
+    void writeAnimationController(Object3D* object);
+    void writeAnimationTrack(Object3D* object);
+    void writeAppearance(Object3D* object);
+    void writeBackground(Object3D* object);
+    void writeCamera(Object3D* object);
+    void writeCompositingMode(Object3D* object);
+    void writeFog(Object3D* object);
+    void writePolygonMode(Object3D* object);
+    void writeGroup(Object3D* object);
+    void writeImage2D(Object3D* object);
+    void writeTriangleStripArray(Object3D* object);
+    void writeLight(Object3D* object);
+    void writeMaterial(Object3D* object);
+    void writeMesh(Object3D* object);
+    // Always fails: morphing meshes are not written.
+    void writeMorphingMesh(Object3D* object);
+    void writeSkinnedMesh(Object3D* object);
+    void writeTexture2D(Object3D* object);
+    // Always fails: sprites are not written.
+    void writeSprite(Object3D* object);
+    void writeKeyframeSequence(Object3D* object);
+    void writeVertexArray(Object3D* object);
+    void writeVertexBuffer(Object3D* object);
+    void writeWorld(Object3D* object);
+
+    // Fills, checks and writes the Object3D record.
+    void writeObject3D(Object3D* object);
+    // The first table index whose entry is the object; 0 for null.
+    static unsigned int getObjectIndex(Object3D* object, M3G_Loader* loader);
+
+    // The records of an object, their indices from the table.
+    void getFromClass(Object3D* object, M3G_Object3DRecord& record);
+    void getFromClass(Transformable* transformable, M3G_TransformableRecord& record);
+    void getFromClass(Node* node, M3G_NodeRecord& record);
+    void getFromClass(Group* group, M3G_GroupRecord& record);
+    void getFromClass(World* world, M3G_WorldRecord& record);
+    void getFromClass(Camera* camera, M3G_CameraRecord& record);
+    void getFromClass(Light* light, M3G_LightRecord& record);
+    void getFromClass(Mesh* mesh, M3G_MeshRecord& record);
+    void getFromClass(SkinnedMesh* mesh, M3G_SkinnedMeshRecord& record);
+    void getFromClass(MorphingMesh* mesh, M3G_MorphingMeshRecord& record);
+    void getFromClass(Appearance* appearance, M3G_AppearanceRecord& record);
+    void getFromClass(Background* background, M3G_BackgroundRecord& record);
+    void getFromClass(CompositingMode* compositingMode, M3G_CompositingModeRecord& record);
+    void getFromClass(Fog* fog, M3G_FogRecord& record);
+    void getFromClass(Image2D* image, M3G_Image2DRecord& record);
+    void getFromClass(Material* material, M3G_MaterialRecord& record);
+    void getFromClass(PolygonMode* polygonMode, M3G_PolygonModeRecord& record);
+    void getFromClass(Texture2D* texture, M3G_Texture2DRecord& record);
+    void getFromClass(IndexBuffer* strips, M3G_TriangleStripArrayRecord& record);
+    void getFromClass(VertexArray* array, M3G_VertexArrayRecord& record);
+    void getFromClass(VertexBuffer* buffer, M3G_VertexBufferRecord& record);
+    void getFromClass(AnimationController* controller, M3G_AnimationControllerRecord& record);
+    void getFromClass(AnimationTrack* track, M3G_AnimationTrackRecord& record);
+    void getFromClass(KeyframeSequence* sequence, M3G_KeyframeSequenceRecord& record);
+
     // The object index table and one referenced flag an entry.
     core::Vector<core::Ref<Object3D>> objects;
     core::Vector<bool> referenced;
