@@ -74,6 +74,9 @@ TEST(HeadlessEngineTest, MeshesAreBuiltWithoutADisplay) {
 }
 
 TEST(HeadlessEngineTest, APoolTooSmallForTheStartFailsAndLeavesNothingStarted) {
+#if defined(MOVRA_SANITIZE)
+    GTEST_SKIP() << "the sanitizer build hands every allocation to malloc and makes no pool";
+#endif
     HeadlessEngine::Options options;
     options.poolSize = -1;
     EXPECT_THROW(HeadlessEngine engine(options), core::MemoryManagerException);
