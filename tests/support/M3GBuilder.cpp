@@ -134,4 +134,12 @@ Bytes M3GBuilder::build() const {
     return file;
 }
 
+Bytes M3GBuilder::objectData() const {
+    Bytes data;
+    for (const Section& section : sections)
+        if (!section.isRaw)
+            data.insert(data.end(), section.objects.begin(), section.objects.end());
+    return data;
+}
+
 } // namespace movra_test

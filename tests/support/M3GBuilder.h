@@ -37,6 +37,8 @@ public:
     uint32_t nextIndex() const { return next; }
 
     Bytes build() const;
+    // The chunks of every section added with add(), one after another.
+    Bytes objectData() const;
 
     // Pieces for files that break the rules.
     static Bytes identifier();

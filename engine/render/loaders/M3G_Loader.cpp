@@ -12,6 +12,7 @@
 #include "render/AnimationController.h"
 #include "render/AnimationTrack.h"
 #include "render/Appearance.h"
+#include "render/ArithmeticException.h"
 #include "render/Background.h"
 #include "render/Camera.h"
 #include "render/CompositingMode.h"
@@ -782,8 +783,15 @@ core::Ref<Object3D> M3G_Loader::parseCamera() {
 }
 
 void M3G_Loader::setToClass(Camera* camera, const M3G_CameraRecord& record) {
-    if (record.projectionType != Camera::GENERIC && record.nearPlane == record.farPlane)
+    try {
+        setProjection(camera, record);
+    } catch (const ArithmeticException&) {
+        // Near and far too close for a projection.
         parseError("Camera near and far planes are equal.");
+    }
+}
+
+void M3G_Loader::setProjection(Camera* camera, const M3G_CameraRecord& record) {
     if (record.projectionType == Camera::GENERIC) {
         camera->setGeneric(record.projectionMatrix);
     } else if (record.projectionType == Camera::PARALLEL) {

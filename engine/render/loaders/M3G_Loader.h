@@ -295,6 +295,9 @@ private:
     void beginChunk(core::DataIO* section, unsigned int length);
     // The object index table's entry, nil and range checked.
     Object3D* tableEntry(unsigned int index);
+    // The Camera overload's projection, which throws ArithmeticException when
+    // near and far are too close.
+    void setProjection(Camera* camera, const M3G_CameraRecord& record);
     // The levels of the node's subtree, the node itself included.
     int nodeHeight(Node* node);
     // Refuses a child that has a parent already, that is the parent itself or

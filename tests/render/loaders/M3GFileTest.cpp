@@ -243,6 +243,13 @@ TEST_F(M3GFileTest, RootsAreTheObjectsNothingRefersTo) {
     EXPECT_EQ(8, root<render::Group>(1)->userID);
 }
 
+TEST_F(M3GFileTest, EveryCatalogueSceneLoads) {
+    for (const M3GScenes::Scene& scene : M3GScenes::all()) {
+        SCOPED_TRACE(scene.name);
+        EXPECT_EQ("<no IOException>", errorOf(scene.file));
+    }
+}
+
 class M3GExternalReferenceTest : public M3GFixture {
 protected:
     void write(const std::string& name, const M3GBuilder& file) {

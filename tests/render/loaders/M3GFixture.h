@@ -4,9 +4,11 @@
 
 #include "core/DataIO.h"
 #include "core/MemoryStream.h"
+#include "headless/RecordingGraphics3D.h"
 #include "render/Object3D.h"
 #include "support/M3GBuilder.h"
 #include "support/M3GRecord.h"
+#include "support/M3GScenes.h"
 
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@ namespace loader_test {
 using movra_test::Bytes;
 using movra_test::M3GBuilder;
 using movra_test::M3GRecord;
+using movra_test::M3GScenes;
 
 // Object types of the chunks.
 enum M3GType {
@@ -49,15 +52,33 @@ inline std::string messageOf(const std::string& text) {
     return at == std::string::npos ? text : text.substr(at + 11);
 }
 
-// M3G files from the byte builder through the loader front.
+// M3G files from the byte builder through the loader front, with a headless
+// renderer as the engine's current renderer for the textures.
 class M3GFixture : public LoaderFixture {
 protected:
-    void load(const Bytes& bytes) { loadBytes(bytes); }
-    void load(const M3GBuilder& file) { loadBytes(file.build()); }
+    void SetUp() override {
+        LoaderFixture::SetUp();
+        renderer = new headless::RecordingGraphics3D();
+        renderer->settings.setDefaults();
+        renderer->useHeadlessTextures();
+    }
+    void TearDown() override {
+        objects.clear();
+        renderer->releaseDefaultObjects();
+        renderer = nullptr;
+        LoaderFixture::TearDown();
+    }
+
+    void load(const Bytes& bytes) {
+        core::Ref<core::Stream> stream = new core::MemoryStream(bytes.data(), static_cast<int>(bytes.size()), false);
+        render::Loader::loadStream(stream, core::String(), renderer, objects);
+    }
+    void load(const M3GBuilder& file) { load(file.build()); }
+    void loadFile(const char* name) { render::Loader::load(core::String(name), renderer, objects); }
 
     // The message the load fails with, or "<no IOException>".
     std::string errorOf(const Bytes& bytes) {
-        return messageOf(ioMessage([&] { loadBytes(bytes); }));
+        return messageOf(ioMessage([&] { load(bytes); }));
     }
     std::string errorOf(const M3GBuilder& file) { return errorOf(file.build()); }
 
@@ -67,6 +88,8 @@ protected:
             return nullptr;
         return dynamic_cast<T*>(objects[index].get());
     }
+
+    core::Ref<headless::RecordingGraphics3D> renderer;
 };
 
 // Runs a record reader over the bytes with the bytes as its budget. Gives
