@@ -47,10 +47,14 @@ audio::IAudioSource* SoundManager::LoadSound(const core::String& name) {
     core::Ref<core::Stream> stream;
     core::FileSystem::get()->openFile(stream, name, core::Archive::READ);
     const int size = stream->getRemaining();
+    if (size <= 0) {
+        stream->close();
+        throw core::IOException("SoundManager::LoadSound: the sound file is empty", name);
+    }
     ReadBuffer buffer(size);
-    const int read = size > 0 ? stream->read(buffer.data, size) : 0;
+    const int read = stream->read(buffer.data, size);
     stream->close();
-    if (size <= 0 || read != size)
+    if (read != size)
         throw core::IOException("SoundManager::LoadSound: the sound file could not be read whole", name);
     return manager->createFromMemory("testi", buffer.data, static_cast<size_t>(size), "ogg");
 }

@@ -19,7 +19,7 @@ public:
     ~SoundManager() override;
 
     // Reads the whole file (name without a folder, found in Sound/) into a new source.
-    // A file that cannot be read whole throws core::IOException naming it.
+    // A file that is empty or cannot be read whole throws core::IOException naming it.
     audio::IAudioSource* LoadSound(const core::String& name);
 
     audio::IAudioManager* manager;
