@@ -907,6 +907,32 @@ TEST_F(M3GWriterTest, RefusedValuesFailWithTheirMessages) {
     }
 }
 
+TEST_F(M3GWriterTest, AMorphingMeshPassesTheMeshRowAndIsWrittenAsAPlainMesh) {
+    Ref<render::Mesh> base = triangle();
+    core::Vector<Ref<render::VertexBuffer>> targets;
+    targets.push_back(base->vertexBuffer);
+    Ref<render::MorphingMesh> morphing =
+        new render::MorphingMesh(base->vertexBuffer, base->indexBuffers, base->appearances, targets);
+    ASSERT_TRUE(M3G_Loader::isMesh(morphing));
+    Ref<M3G_Loader> loader = new M3G_Loader(graphics());
+    loader->objects.resize(0);
+    for (render::Object3D* entry :
+         {static_cast<render::Object3D*>(nullptr), static_cast<render::Object3D*>(nullptr),
+          static_cast<render::Object3D*>(base->vertexBuffer->positions.get()),
+          static_cast<render::Object3D*>(base->vertexBuffer.get()),
+          static_cast<render::Object3D*>(base->indexBuffers[0].get()),
+          static_cast<render::Object3D*>(base->appearances[0].get())})
+        loader->objects.push_back(Ref<render::Object3D>(entry));
+    Ref<core::MemoryStream> plain = new core::MemoryStream();
+    loader->stream = new core::DataIO(plain, 0);
+    loader->writeMesh(base);
+    Ref<core::MemoryStream> morphed = new core::MemoryStream();
+    loader->stream = new core::DataIO(morphed, 0);
+    loader->writeMesh(morphing);
+    EXPECT_EQ(Bytes(plain->getData(), plain->getData() + plain->getSize()),
+              Bytes(morphed->getData(), morphed->getData() + morphed->getSize()));
+}
+
 TEST_F(M3GWriterTest, AnIndexBufferOfMoreThan65534IndicesIsRefused) {
     std::vector<unsigned short> indices(65535);
     for (size_t i = 0; i < indices.size(); ++i)
