@@ -1,0 +1,125 @@
+#pragma once
+
+#include "AnimationPlayer.h"
+#include "Input.h"
+#include "Particle.h"
+#include "Smoke.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Vector.h"
+#include "render/Mesh.h"
+#include "render/Sprite3D.h"
+#include "slm/mat4.h"
+#include "slm/vec3.h"
+
+class Level;
+
+// The dog the player steers through a level. Its collision box is an axis-aligned
+// cube of edge boxSize whose minimum corner is the translation of transform: x
+// across the track, y up (the feet), z forward. The model is placed through its
+// general transform alone; orientation lives in yaw, pitch and roll.
+class Player : public core::Object {
+public:
+    // Takes the game's input and copies the movement tuning from the settings.
+    explicit Player(core::Ref<Input> input);
+    // Lets go of the effect pools and sprites, the clips, the shadow, the model and
+    // the input, in that order.
+    ~Player() override;
+
+    // Takes the dog model and the level's shadow and smoke sprites, makes the
+    // confetti sprite and the two effect pools, and moves the model's own
+    // translation and scale into modelScale.
+    void Initialize(core::Ref<render::Mesh> model, core::Ref<render::Sprite3D> shadow,
+                    core::Ref<render::Sprite3D> smokeSprite);
+
+    // Draws the dog, its shadow, the active smoke puffs and the confetti; the
+    // effects age by frames.
+    void Render(float frames);
+
+    // Writes the model's general transform from the position, the rotations and
+    // modelScale, only when it changes.
+    void UpdateTransform();
+
+    // One step of the single-puff countdown, which runs down with the speed; at its
+    // end the next puff of the ring starts behind the dog.
+    void SmokePuff();
+    // Starts a handful of puffs from the first of the pool, around the dog.
+    void SmokeBurst();
+
+    // The shadow's alpha for a height of the feet above the ground: opaque on the
+    // ground, 55 from 2 units up; also opaque when the feet are below the ground.
+    static unsigned int ShadowAlpha(float heightAboveGround);
+
+    core::Ref<Input> input;
+    core::Ref<render::Mesh> model;
+    core::Ref<render::Sprite3D> shadow;
+    float modelScale;
+    slm::mat4 transform;
+    slm::mat4 modelOffset;
+    slm::vec3 shadowPosition;
+    // This frame's displacement: x lateral, y vertical, z forward.
+    slm::vec3 frameStep;
+    float yaw;
+    float pitch;
+    float roll;
+    float boxSize;
+    float contactGap;
+    AnimationPlayer animation;
+    bool grounded;
+    bool fellOut;
+    bool jumping;
+    bool wallRunning;
+    bool restartRequested;
+    // -1: the wall is on the +x side; +1: on the -x side.
+    int wallSide;
+    bool boneCollected;
+    float wallJumpTimer;
+    float collisionEndY;
+    float collisionEndZ;
+    float speedCap;
+    float speedCapDecay;
+    float speed;
+    float lowSpeedAcceleration;
+    float accelerationThreshold;
+    float highSpeedAcceleration;
+    float maxSideSpeed;
+    float sideAcceleration;
+    float sideVelocity;
+    float verticalVelocity;
+    float gravity;
+    float jumpSpeed;
+    int hitY;
+    int hitX;
+    bool frontHit;
+    bool collisionPending;
+    bool landedOnObstacle;
+    float collisionOffsetY;
+    float collisionOffsetZ;
+    bool sinkThrough;
+    bool winPending;
+    bool finishPanel;
+    bool balancing;
+    float beamCooldown;
+    float slopeTilt;
+    float deathDelay;
+    bool jumpReleased;
+    bool frontHitObstacle;
+    float heightAboveGround;
+    bool finished;
+    core::Ref<render::Sprite3D> smokeSprite;
+    core::Vector<core::Ref<Smoke>> smokes;
+    core::Ref<render::Sprite3D> particleSprite;
+    core::Vector<core::Ref<Particle>> particles;
+    int nextParticle;
+    float confettiTimer;
+    int nextSmoke;
+    float smokeInterval;
+    float smokeCountdown;
+
+private:
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // A puff placed at the offset behind the dog, its z axis pointing back and up.
+    slm::mat4 PuffTransform(float ox, float oy, float oz) const;
+};
