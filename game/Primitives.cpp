@@ -1,13 +1,21 @@
 #include "Primitives.h"
 
 #include "BlockShapes.h"
+#include "GameSettings.h"
 #include "Globals.h"
+#include "LevelInfo.h"
 #include "SlopeShapes.h"
 #include "core/Debug.h"
+#include "core/IOException.h"
 #include "core/MemoryManager.h"
 #include "core/MemoryManagerException.h"
+#include "render/CompositingMode.h"
 #include "render/Graphics3D.h"
+#include "render/Image2D.h"
+#include "render/Material.h"
+#include "render/Texture2D.h"
 #include "render/TriangleListArray.h"
+#include "render/loaders/Loader.h"
 
 #include <climits>
 #include <cstring>
@@ -73,6 +81,35 @@ double valueOf(render::VertexArray* array, int v, int c) {
         return 0.0;
     const core::Vector<float>& vertex = array->getVertex(v);
     return c < vertex.size ? static_cast<double>(vertex[c]) : 0.0;
+}
+
+// The level appearance around a texture (or none): unit 0, a material with the JSR-184
+// defaults and the ambient tint, alpha blending with the threshold.
+core::Ref<render::Appearance> levelAppearance(const char* tag, render::Texture2D* texture,
+                                              unsigned int ambient, float alphaThreshold) {
+    core::Ref<render::Appearance> appearance = new (tag, __LINE__) render::Appearance();
+    if (appearance->textures.size == 0)
+        appearance->textures.resize(1, core::Ref<render::Texture2D>());
+    appearance->textures[0] = texture;
+    core::Ref<render::Material> material = new (tag, __LINE__) render::Material();
+    material->setAmbientColor(ambient);
+    appearance->material = material;
+    core::Ref<render::CompositingMode> compositing = new (tag, __LINE__) render::CompositingMode();
+    compositing->setBlending(render::CompositingMode::ALPHA);
+    compositing->setAlphaThreshold(alphaThreshold);
+    appearance->compositingMode = compositing;
+    return appearance;
+}
+
+const unsigned int BLUE_GREY = 0xFF8888AAu;
+const unsigned int WHITE = 0xFFFFFFFFu;
+
+// The theme of the level being played; 0 when the catalogue does not know it.
+int currentTheme() {
+    int level = GameSettings::currentLevel;
+    if (!levelInfo || level < 0 || level >= levelInfo->themes.size)
+        return 0;
+    return static_cast<signed char>(levelInfo->themes[level]);
 }
 
 render::VertexBuffer::TexCoordContainer* unitZero(render::VertexBuffer* buffer) {
@@ -421,4 +458,45 @@ core::Ref<render::Mesh> Primitives::BSlope() {
 core::Ref<render::Mesh> Primitives::GBSlope() {
     static const char* const TAG = "Primitives::GBSlope";
     return Build(TAG, SlopeShapes::GBSlopeTable, SlopeShapes::GBSlopeUV, SlopeShapes::SLOPE_VERTICES, 0.1f);
+}
+
+core::Ref<render::Appearance> Primitives::LoadTexture(core::String path, bool blended, float alphaThreshold,
+                                                      bool clampS, bool clampT) {
+    static const char* const TAG = "Primitives::LoadTexture";
+    (void)blended; // the level appearances always blend
+    core::Vector<core::Ref<render::Object3D>> objects;
+    render::Loader::load(path, gameRenderer, objects);
+    render::Image2D* image = objects.size > 0 ? dynamic_cast<render::Image2D*>(objects[0].ptr) : nullptr;
+    if (!image)
+        throw core::IOException("The file holds no image", path);
+    core::Ref<render::Texture2D> texture = gameRenderer->createNewTexture(false, render::Image2D::RGBA, 0, 0);
+    texture->setImage(image);
+    texture->wrappingS = clampS ? render::Texture2D::WRAP_CLAMP : render::Texture2D::WRAP_REPEAT;
+    texture->wrappingT = clampT ? render::Texture2D::WRAP_CLAMP : render::Texture2D::WRAP_REPEAT;
+    if (clampS || clampT)
+        texture->applyWrapping();
+    texture->levelFilter = render::Texture2D::FILTER_BASE_LEVEL;
+    texture->imageFilter = render::Texture2D::FILTER_LINEAR;
+    texture->applyFiltering();
+    core::Ref<render::Appearance> appearance =
+        levelAppearance(TAG, texture, currentTheme() == 4 ? WHITE : BLUE_GREY, alphaThreshold);
+    objects.clear();
+    return appearance;
+}
+
+core::Ref<render::Appearance> Primitives::GetTexture(render::Mesh* mesh, float alphaThreshold) {
+    static const char* const TAG = "Primitives::GetTexture";
+    render::Appearance* source = mesh ? mesh->getAppearance(0) : nullptr;
+    render::Texture2D* texture = source && source->textures.size > 0 ? source->textures[0].ptr : nullptr;
+    if (texture) {
+        texture->wrappingS = render::Texture2D::WRAP_CLAMP;
+        texture->wrappingT = render::Texture2D::WRAP_CLAMP;
+        texture->applyWrapping();
+        texture->levelFilter = render::Texture2D::FILTER_BASE_LEVEL;
+        texture->imageFilter = render::Texture2D::FILTER_LINEAR;
+        texture->applyFiltering();
+    } else {
+        core::Debug::log(2, "Primitives::GetTexture: the mesh has no texture; the appearance has none\n");
+    }
+    return levelAppearance(TAG, texture, BLUE_GREY, alphaThreshold);
 }

@@ -2,14 +2,16 @@
 
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/String.h"
 #include "core/Vector.h"
+#include "render/Appearance.h"
 #include "render/IndexBuffer.h"
 #include "render/Mesh.h"
 #include "render/VertexArray.h"
 #include "render/VertexBuffer.h"
 
 // The game's procedural geometry. It merges meshes through three 16-bit accumulators
-// into one new mesh, and it builds the block and slope meshes.
+// into one new mesh, and it builds the block and slope meshes and the level appearances.
 //
 // Coordinates are signed 16-bit, 100 units to a level cell. Every mesh made here (a
 // "Primitives mesh") has one vertex buffer with 3-component 16-bit positions, texture
@@ -61,6 +63,17 @@ public:
     static core::Ref<render::Mesh> GSlope(int w, int h, int d);
     static core::Ref<render::Mesh> BSlope();
     static core::Ref<render::Mesh> GBSlope();
+
+    // A level appearance of the PNG file: the texture, linear filtering without
+    // mipmaps, the theme's ambient tint and alpha blending with the threshold (also when
+    // blended is false). Throws core::IOException when the file cannot be loaded or
+    // holds no image.
+    static core::Ref<render::Appearance> LoadTexture(core::String path, bool blended, float alphaThreshold,
+                                                     bool clampS, bool clampT);
+    // A level appearance of the texture of the mesh's first appearance, which is clamped
+    // on both axes for the source mesh as well. Without a texture there, the appearance
+    // has none.
+    static core::Ref<render::Appearance> GetTexture(render::Mesh* mesh, float alphaThreshold);
 
     core::Vector<short> positions;
     core::Vector<short> texCoords;
