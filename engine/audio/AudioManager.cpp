@@ -94,8 +94,11 @@ IAudioSource* AudioManager::createFromMemory(const char* name, const char* data,
     bool decodable = oggDecoder && extension && std::strcmp(extension, "ogg") == 0;
     if (deviceOpen && decodable && copy && length <= 0x7FFFFFFF) {
         SDL_RWops* stream = SDL_RWFromConstMem(copy, static_cast<int>(length));
-        if (stream)
-            chunk = Mix_LoadWAV_RW(stream, 1);
+        // Closed here: the mixer leaves the stream open for data it does not recognise.
+        if (stream) {
+            chunk = Mix_LoadWAV_RW(stream, 0);
+            SDL_RWclose(stream);
+        }
         if (!chunk)
             core::Debug::log(2, "Audio: %s does not decode (%s); it is silent\n", name ? name : "",
                              Mix_GetError());

@@ -136,6 +136,19 @@ TEST_F(ApplicationTest, TheClockAddsEveryWholeMillisecondOfEachStep) {
         << "the audio manager is updated once a frame";
 }
 
+TEST_F(ApplicationTest, EachFrameDrawsTheCurrentScreenBetweenTheClearAndThePresent) {
+    core::Ref<FrameRecorder> graphics = new FrameRecorder(&log);
+    app->engine->AddScreen(new ClockScreen(&log));
+    app->engine->current = 0;
+    app->render(graphics);
+    ASSERT_EQ((std::vector<std::string>{"render", "frame(1)"}), log);
+    EXPECT_EQ(1, graphics->count("beginFrame"));
+    EXPECT_EQ(1, graphics->count("clearBuffers"));
+    EXPECT_EQ(nullptr, graphics->renderTarget.get());
+    app = nullptr;
+    graphics = nullptr;
+}
+
 TEST_F(ApplicationTest, ReleasingTheApplicationShutsTheAudioDownBeforeTheScreensGo) {
     app->engine->AddScreen(new ClockScreen(&log));
     app = nullptr;

@@ -318,8 +318,9 @@ TEST_F(LevelInfoTest, SaveWritesTheGoldenFileAndLoadReadsItBack) {
 TEST_F(LevelInfoTest, WhatSaveWritesLoadReadsBack) {
     mount();
     writeMaps(2);
-    writeFile("Levels/level2.xml",
-              description("<tutorial text=\"Hold N/\xe9 &amp; &lt;\" position=\"7\" end=\"11\" /><tutorial />"));
+    writeFile(
+        "Levels/level2.xml",
+        description("<tutorial text=\"Hold N/\xe9 &amp; &lt;\" position=\"7\" end=\"11\" /><tutorial />"));
     LevelInfo* info = load();
     info->names[1] = core::String("<Tom> & 'Jerry' \"\xe9\"");
     info->levelGroups[1] = -3;
