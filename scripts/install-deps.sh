@@ -7,7 +7,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libsdl2-mixer-dev libvorbis-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev
-  x11-utils imagemagick clang-format libclang-rt-14-dev
+  x11-utils libx11-dev imagemagick clang-format libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
