@@ -202,18 +202,17 @@ M3GBuilder M3GScenes::animatedWorld() {
     uint32_t image =
         f.add(IMAGE2D, M3GScenes::image(99, 2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
     uint32_t texture = f.add(TEXTURE2D, M3GScenes::texture(image, 240, 240, 228, 208, 210));
-    // The mesh slides from x 0 to x 2 over a second; its material goes from red to blue.
-    uint32_t slide = f.add(KEYFRAME_SEQUENCE, keyframes(176, 192, 1000, 3, {0, 1000}, {0, 0, 0, 2, 0, 0}));
+    // The mesh slides from x 0 to x 2 over a second, its material from red to blue; both
+    // hold their last key for the second second.
+    uint32_t slide = f.add(KEYFRAME_SEQUENCE, keyframes(176, 192, 2000, 3, {0, 1000}, {0, 0, 0, 2, 0, 0}));
     uint32_t controller = f.add(ANIMATION_CONTROLLER, animationController());
     uint32_t slideTrack = f.add(ANIMATION_TRACK, animationTrack(slide, controller, 275));
-    uint32_t fade = f.add(KEYFRAME_SEQUENCE, keyframes(176, 192, 1000, 3, {0, 1000}, {1, 0, 0, 0, 0, 1}));
+    uint32_t fade = f.add(KEYFRAME_SEQUENCE, keyframes(176, 192, 2000, 3, {0, 1000}, {1, 0, 0, 0, 0, 1}));
     uint32_t fadeTrack = f.add(ANIMATION_TRACK, animationTrack(fade, controller, 261));
+    // White emission lights the quad fully, so it shows its texels as they are.
     M3GRecord materialRecord;
-    materialRecord.object3D(0, {fadeTrack})
-        .rgb(0x33, 0x33, 0x33)
-        .rgba(255, 0, 0, 255)
-        .rgb(0, 0, 0)
-        .rgb(0, 0, 0);
+    materialRecord.object3D(0, {fadeTrack}).rgb(0x33, 0x33, 0x33).rgba(255, 0, 0, 255);
+    materialRecord.rgb(255, 255, 255).rgb(0, 0, 0);
     materialRecord.f32(0).boolean(false);
     uint32_t material = f.add(MATERIAL, materialRecord);
     uint32_t look = f.add(APPEARANCE, appearance(0, 0, 0, 0, material, {texture}));

@@ -32,7 +32,8 @@ TEST_F(LoaderTest, ContentThatIsNoImageFailsAndEmptiesTheList) {
     Bytes m3g(render::Loader::M3G_IDENTIFIER, render::Loader::M3G_IDENTIFIER + 12);
     Bytes pngHeaded = smallPng();
     std::copy(m3g.begin(), m3g.end(), pngHeaded.begin());
-    Bytes text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e', ' ', 'a', 't', ' ', 'a', 'l', 'l'};
+    Bytes text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a',
+                  'g', 'e', ' ', 'a', 't', ' ', 'a', 'l', 'l'};
     struct Case {
         const char* name;
         Bytes bytes;
@@ -123,8 +124,9 @@ TEST_F(LoaderTest, LogMaskIsQuietDuringALoadAndRestoredAfterwards) {
         const Bytes* bytes;
         int after;
     } cases[] = {
-        {"no console", 0, &good, 0},           {"verbose", 15, &good, 15},      {"loading only", 4, &good, 7},
-        {"failing, no console", 0, &cut, 0}, {"failing, verbose", 15, &cut, 15},
+        {"no console", 0, &good, 0},        {"verbose", 15, &good, 15},
+        {"loading only", 4, &good, 7},      {"failing, no console", 0, &cut, 0},
+        {"failing, verbose", 15, &cut, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +148,8 @@ TEST_F(LoaderTest, NestedLoadKeepsTheOuterLoadsSavedMask) {
         SCOPED_TRACE(innerFails ? "inner load fails" : "inner load succeeds");
         debug->levelMask = 15;
         core::Ref<ProbeStream> outer = new ProbeStream(good);
-        core::Ref<ProbeStream> inner = new ProbeStream(innerFails ? Bytes(good.begin(), good.begin() + 40) : good);
+        core::Ref<ProbeStream> inner =
+            new ProbeStream(innerFails ? Bytes(good.begin(), good.begin() + 40) : good);
         int maskAfterInner = -1;
         outer->duringLoad = [&] {
             core::Vector<core::Ref<render::Object3D>> innerObjects;

@@ -179,9 +179,10 @@ TEST_F(PngLoaderTest, OversizedHeaderIsRefusedBeforeAnyPixelMemory) {
     for (const Size& s : sizes) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
         Bytes file = png_test::pngSignature();
-        for (const Bytes& chunk : {png_test::pngChunk("IHDR", png_test::ihdrData(s.width, s.height, 8, 6)),
-                                   png_test::pngChunk("IDAT", Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}),
-                                   png_test::pngChunk("IEND", Bytes())})
+        for (const Bytes& chunk :
+             {png_test::pngChunk("IHDR", png_test::ihdrData(s.width, s.height, 8, 6)),
+              png_test::pngChunk("IDAT", Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}),
+              png_test::pngChunk("IEND", Bytes())})
             file.insert(file.end(), chunk.begin(), chunk.end());
         folder.write("huge.png", file);
 
@@ -211,12 +212,14 @@ TEST_F(PngLoaderTest, ReloadRefusesAFileThatNoLongerMatchesTheImage) {
     };
     for (const Replacement& r : replacements) {
         SCOPED_TRACE(r.name);
-        folder.write("changing.png", png_test::encodePng(png_test::patternImage(PNG_COLOR_TYPE_RGBA, 8, 4, 3)));
+        folder.write("changing.png",
+                     png_test::encodePng(png_test::patternImage(PNG_COLOR_TYPE_RGBA, 8, 4, 3)));
         loadFile("changing.png");
         core::Ref<render::Image2D> restorable = image();
         ASSERT_NE(nullptr, restorable.get());
 
-        folder.write("changing.png", png_test::encodePng(png_test::patternImage(r.colorType, 8, r.width, r.height)));
+        folder.write("changing.png",
+                     png_test::encodePng(png_test::patternImage(r.colorType, 8, r.width, r.height)));
         std::string message = ioMessage([&] { restorable->getPixels(); });
         EXPECT_NE(std::string::npos, message.find("no longer matches its image")) << message;
         EXPECT_EQ(4, restorable->width);
@@ -232,7 +235,8 @@ TEST_F(PngLoaderTest, ReloadPixelsFillsAnImageThatHasNoBufferYet) {
     int format = 0;
     Bytes expected = png_test::expectedPixels(source, format);
     folder.write("direct.png", png_test::encodePng(source));
-    core::Ref<render::Image2D> target = new render::Image2D(render::Image2D::RGB, 3, 2, core::String("direct.png"));
+    core::Ref<render::Image2D> target =
+        new render::Image2D(render::Image2D::RGB, 3, 2, core::String("direct.png"));
 
     render::PNG_Loader::reloadPixels(core::String("direct.png"), target);
     ASSERT_NE(nullptr, target->pixels);

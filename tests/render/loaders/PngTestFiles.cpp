@@ -30,7 +30,8 @@ bool writeAll(png_structp png, png_infop info, const PngImage* image, png_bytepp
     if (!image->palette.empty())
         png_set_PLTE(png, info, image->palette.data(), static_cast<int>(image->palette.size()));
     if (!image->paletteAlpha.empty())
-        png_set_tRNS(png, info, image->paletteAlpha.data(), static_cast<int>(image->paletteAlpha.size()), nullptr);
+        png_set_tRNS(png, info, image->paletteAlpha.data(), static_cast<int>(image->paletteAlpha.size()),
+                     nullptr);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -88,7 +89,8 @@ int fileChannels(int colorType) {
     }
 }
 
-PngImage patternImage(int colorType, int bitDepth, int width, int height, bool interlaced, bool transparency) {
+PngImage patternImage(int colorType, int bitDepth, int width, int height, bool interlaced,
+                      bool transparency) {
     PngImage image;
     image.width = width;
     image.height = height;
@@ -100,7 +102,8 @@ PngImage patternImage(int colorType, int bitDepth, int width, int height, bool i
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         int entries = static_cast<int>(range < 7 ? range : 7);
         for (int i = 0; i < entries; ++i)
-            image.palette.push_back(png_color{static_cast<png_byte>(30 * i + 5), static_cast<png_byte>(200 - 20 * i),
+            image.palette.push_back(png_color{static_cast<png_byte>(30 * i + 5),
+                                              static_cast<png_byte>(200 - 20 * i),
                                               static_cast<png_byte>(17 * i * i)});
         if (transparency)
             image.paletteAlpha = {0, 128, 255, 64};
@@ -164,7 +167,9 @@ Bytes expectedPixels(const PngImage& image, int& format) {
     return out;
 }
 
-Bytes pngSignature() { return Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}; }
+Bytes pngSignature() {
+    return Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+}
 
 Bytes pngChunk(const char* type, const Bytes& data) {
     Bytes chunk(data.size() + 12, 0);
@@ -182,7 +187,8 @@ Bytes ihdrData(unsigned width, unsigned height, int bitDepth, int colorType) {
     Bytes data;
     putBig32(data, width);
     putBig32(data, height);
-    data.insert(data.end(), {static_cast<unsigned char>(bitDepth), static_cast<unsigned char>(colorType), 0, 0, 0});
+    data.insert(data.end(),
+                {static_cast<unsigned char>(bitDepth), static_cast<unsigned char>(colorType), 0, 0, 0});
     return data;
 }
 
@@ -200,8 +206,8 @@ int findChunk(const Bytes& file, const char* type) {
 
 void fixChunkCrc(Bytes& file, int offset) {
     size_t at = static_cast<size_t>(offset);
-    unsigned length = (unsigned(file[at]) << 24) | (unsigned(file[at + 1]) << 16) | (unsigned(file[at + 2]) << 8) |
-                      unsigned(file[at + 3]);
+    unsigned length = (unsigned(file[at]) << 24) | (unsigned(file[at + 1]) << 16) |
+                      (unsigned(file[at + 2]) << 8) | unsigned(file[at + 3]);
     unsigned long crc = crc32(0L, &file[at + 4], length + 4);
     size_t crcAt = at + 8 + length;
     for (int i = 0; i < 4; ++i)
