@@ -316,6 +316,10 @@ void BenchScene::drawFrame(render::Graphics3D* graphics) {
         else
             placed.text->render(graphics, &placed.transform, 0xFFFF);
     }
+    counters.drawCalls = graphics->drawCalls;
+    counters.triangles = graphics->trianglesDrawn;
+    counters.batcherFlushes = graphics->batcherFlushes;
+    counters.cameraChanges = graphics->cameraChanges;
     graphics->releaseTarget();
 }
 

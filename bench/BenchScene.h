@@ -40,6 +40,16 @@ public:
         SPRITE_SIZE = 32
     };
 
+    // The renderer's per-frame counters as the statistics reset finds them: they run
+    // from one frame end to the next, so they hold the previous frame's batcher flushes
+    // and this frame's other draws.
+    struct FrameCounters {
+        int drawCalls = 0;
+        int triangles = 0;
+        int batcherFlushes = 0;
+        int cameraChanges = 0;
+    };
+
     struct Placed2D {
         core::Ref<render::Sprite3D> sprite;
         core::Ref<render::Text3D> text;
@@ -55,7 +65,8 @@ public:
 
     // One frame as the application draws it: drop the render target, make the context
     // current, begin, clear, draw the world, switch to the screen camera, draw the sprites
-    // and texts, release the target (flush and swap).
+    // and texts, release the target (flush and swap). The counters are read before the
+    // target is released, which resets them.
     void drawFrame(render::Graphics3D* graphics);
 
     // Appearance index of submesh s of mesh m (the draw order is mesh by mesh).
@@ -77,6 +88,7 @@ public:
     std::vector<core::Ref<render::Light>> lights;
     core::Ref<render::Fog> fog;
     std::vector<Placed2D> overlay; // sprites first, then texts
+    FrameCounters counters;        // of the last frame drawn
     static const char* const TEXT_LINES[TEXTS];
 
 private:

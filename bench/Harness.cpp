@@ -173,13 +173,12 @@ Harness::CallProfile Harness::profile(Loop loop, int frames) {
     GLTap::setMode(GLTap::COUNTING);
     double drawCalls = 0, triangles = 0, flushes = 0, cameras = 0;
     for (int i = 0; i < frames; ++i) {
-        renderer->drawCalls = renderer->trianglesDrawn = renderer->batcherFlushes = renderer->cameraChanges =
-            0;
         frame(loop);
-        drawCalls += renderer->drawCalls;
-        triangles += renderer->trianglesDrawn;
-        flushes += renderer->batcherFlushes;
-        cameras += renderer->cameraChanges;
+        const BenchScene::FrameCounters& counters = benchScene.counters;
+        drawCalls += counters.drawCalls;
+        triangles += counters.triangles;
+        flushes += counters.batcherFlushes;
+        cameras += counters.cameraChanges;
     }
     GLTap::setMode(saved);
     const double n = frames;

@@ -190,9 +190,17 @@ void printSummary(const Harness::CallProfile& engineCalls, const Harness::CallPr
         std::printf("    %-36s %10.0f %10.0f\n", engineCalls.byName[i].first.c_str(),
                     engineCalls.byName[i].second, rawCount);
     }
+    auto perDraw = [](const Harness::CallProfile& calls) {
+        const double draws = calls.category[GLTap::DRAW];
+        return draws > 0 ? calls.total / draws : 0.0;
+    };
+    std::printf("    %-36s %10.2f %10.2f\n", "GL calls per draw", perDraw(engineCalls), perDraw(rawCalls));
     std::printf(
         "  engine counters: %.0f draw calls, %.0f triangles, %.0f batcher flushes, %.0f camera changes\n",
         engineCalls.drawCalls, engineCalls.triangles, engineCalls.batcherFlushes, engineCalls.cameraChanges);
+    std::printf("  engine counters match the GL counts: %s (%.0f draw calls, %.0f glDrawElements)\n",
+                engineCalls.drawCalls == engineCalls.category[GLTap::DRAW] ? "yes" : "NO",
+                engineCalls.drawCalls, engineCalls.category[GLTap::DRAW]);
 
     const Run& engine = runs[Harness::ENGINE][0];
     std::printf("  dynamic buffers: %d live, %lld bytes allocated; engine uploads %.0f bytes in %.1f updates "
@@ -221,7 +229,8 @@ void printSummary(const Harness::CallProfile& engineCalls, const Harness::CallPr
     bool measured = engine.done;
     bool clean = measured && engine.poolAllocations == 0.0 && engine.recreations == 0.0;
     std::printf("\nsteady state: %s (%.2f pool allocations, %.2f buffer re-creations per frame)\n",
-                measured ? steadyStateVerdict(clean) : "not measured", engine.poolAllocations, engine.recreations);
+                measured ? steadyStateVerdict(clean) : "not measured", engine.poolAllocations,
+                engine.recreations);
     if (measured && engine.poolAllocations != 0.0) {
         int frees = 0;
         std::vector<movra_bench::AllocationTrace::Site> sites = harness->traceAllocations(&frees);

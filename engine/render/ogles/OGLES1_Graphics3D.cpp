@@ -31,18 +31,27 @@ using HAL::gl;
 
 namespace {
 
-const void* byteOffset(int offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); }
-
-bool isDynamic(int type) { return type == DeviceBuffer::DYNAMIC_VERTEX || type == DeviceBuffer::DYNAMIC_INDEX; }
-
-bool isValidType(int type) { return type >= DeviceBuffer::STATIC_VERTEX && type <= DeviceBuffer::DYNAMIC_INDEX; }
-
-GLenum targetOf(int type) {
-    return type == DeviceBuffer::STATIC_VERTEX || type == DeviceBuffer::DYNAMIC_VERTEX ? GL_ARRAY_BUFFER
-                                                                                        : GL_ELEMENT_ARRAY_BUFFER;
+const void* byteOffset(int offset) {
+    return reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
 }
 
-void sendMaterial(GLenum parameter, const float* values) { gl.glMaterialfv(GL_FRONT_AND_BACK, parameter, values); }
+bool isDynamic(int type) {
+    return type == DeviceBuffer::DYNAMIC_VERTEX || type == DeviceBuffer::DYNAMIC_INDEX;
+}
+
+bool isValidType(int type) {
+    return type >= DeviceBuffer::STATIC_VERTEX && type <= DeviceBuffer::DYNAMIC_INDEX;
+}
+
+GLenum targetOf(int type) {
+    return type == DeviceBuffer::STATIC_VERTEX || type == DeviceBuffer::DYNAMIC_VERTEX
+               ? GL_ARRAY_BUFFER
+               : GL_ELEMENT_ARRAY_BUFFER;
+}
+
+void sendMaterial(GLenum parameter, const float* values) {
+    gl.glMaterialfv(GL_FRONT_AND_BACK, parameter, values);
+}
 
 } // namespace
 
@@ -108,7 +117,9 @@ void OGLES1_Graphics3D::createContext() {
         HAL::loadGLExtensions(display);
 }
 
-void OGLES1_Graphics3D::destroyContext() { releaseContext(); }
+void OGLES1_Graphics3D::destroyContext() {
+    releaseContext();
+}
 
 void OGLES1_Graphics3D::beginFrame() {}
 
@@ -127,6 +138,7 @@ bool OGLES1_Graphics3D::setSwapInterval(int interval) {
 }
 
 void OGLES1_Graphics3D::copyFramebufferToTexture(unsigned int textureName, int, int width, int height) {
+    selectTextureUnit(0);
     bindTexture(nullptr, 0, textureName);
     gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
 }
@@ -134,8 +146,12 @@ void OGLES1_Graphics3D::copyFramebufferToTexture(unsigned int textureName, int, 
 // Reserved slots.
 
 void OGLES1_Graphics3D::reserved2(int) {}
-int OGLES1_Graphics3D::reserved4() { return 0; }
-int OGLES1_Graphics3D::reserved5(int, int, int) { return 0; }
+int OGLES1_Graphics3D::reserved4() {
+    return 0;
+}
+int OGLES1_Graphics3D::reserved5(int, int, int) {
+    return 0;
+}
 void OGLES1_Graphics3D::reserved26() {}
 void OGLES1_Graphics3D::reserved34() {}
 
@@ -195,6 +211,8 @@ void OGLES1_Graphics3D::initState() {
     gl.glClearDepth(1.0);
     gl.glAlphaFunc(GL_GEQUAL, 0.0f);
     gl.glDisable(GL_ALPHA_TEST);
+    s.alphaThreshold = 0.0f;
+    s.alphaTest = 0;
     setStencil(false, 0, 0, 0, 0, 0, 0);
     gl.glDisable(GL_LINE_SMOOTH);
     gl.glDisable(GL_DITHER);
@@ -258,7 +276,8 @@ DeviceBuffer OGLES1_Graphics3D::createBuffer(int type, const void* data, int siz
     }
     GLenum target = targetOf(type);
     GLenum usage = isDynamic(type) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    long long allocated = static_cast<long long>(size) + (isDynamic(type) ? settings.dynamicBufferReserve : 0);
+    long long allocated =
+        static_cast<long long>(size) + (isDynamic(type) ? settings.dynamicBufferReserve : 0);
     if (allocated < size || allocated > 0x7fffffffLL)
         allocated = size;
     GLuint name = 0;
@@ -267,7 +286,8 @@ DeviceBuffer OGLES1_Graphics3D::createBuffer(int type, const void* data, int siz
     gl.glBufferData(target, static_cast<GLsizeiptr>(allocated), nullptr, usage);
     if (data && size > 0)
         gl.glBufferSubData(target, 0, size, data);
-    gl.glBindBuffer(target, 0);
+    // The new buffer stays bound: the draw that made it binds it next.
+    boundBuffer(target) = static_cast<int>(name);
     if (isDynamic(type))
         ++dynamicBuffers;
     else
@@ -298,7 +318,7 @@ void OGLES1_Graphics3D::updateBuffer(DeviceBuffer* buffer, int offset, const voi
         return;
     GLenum target = targetOf(buffer->type);
     const char* source = static_cast<const char*>(data) + offset;
-    gl.glBindBuffer(target, static_cast<GLuint>(buffer->name));
+    bindBuffer(buffer, true);
     void* mapped = gl.glMapBuffer(target, GL_WRITE_ONLY);
     if (mapped) {
         std::memcpy(static_cast<char*>(mapped) + offset, source, static_cast<size_t>(size));
@@ -306,7 +326,7 @@ void OGLES1_Graphics3D::updateBuffer(DeviceBuffer* buffer, int offset, const voi
     } else {
         gl.glBufferSubData(target, offset, size, source);
     }
-    gl.glBindBuffer(target, 0);
+    // The buffer stays bound: the draw that updated it binds it next.
 }
 
 void OGLES1_Graphics3D::deleteBuffer(DeviceBuffer* buffer) {
@@ -319,15 +339,51 @@ void OGLES1_Graphics3D::deleteBuffer(DeviceBuffer* buffer) {
         --staticBuffers;
     GLuint name = static_cast<GLuint>(buffer->name);
     gl.glDeleteBuffers(1, &name);
+    // A deleted buffer is unbound, and a pointer into it reads nothing: a new buffer
+    // that gets the same name must be pointed at again.
+    forgetBuffer(buffer->name);
     buffer->bytes = 0;
     buffer->name = -1;
+}
+
+int& OGLES1_Graphics3D::boundBuffer(unsigned int target) {
+    return target == GL_ARRAY_BUFFER ? deviceState.arrayBuffer : deviceState.elementBuffer;
+}
+
+void OGLES1_Graphics3D::forgetBuffer(int name) {
+    DeviceState& s = deviceState;
+    if (s.arrayBuffer == name)
+        s.arrayBuffer = 0;
+    if (s.elementBuffer == name)
+        s.elementBuffer = 0;
+    for (DeviceState::ArrayPointer* pointer : {&s.vertexPointer, &s.normalPointer, &s.colorPointer})
+        if (pointer->buffer == name)
+            pointer->buffer = -1;
+    for (DeviceState::ArrayPointer& pointer : s.texCoordPointer)
+        if (pointer.buffer == name)
+            pointer.buffer = -1;
 }
 
 void OGLES1_Graphics3D::bindBuffer(DeviceBuffer* buffer, bool bind) {
     if (!buffer || !isValidType(buffer->type))
         return;
-    GLuint name = bind && buffer->name != -1 ? static_cast<GLuint>(buffer->name) : 0;
-    gl.glBindBuffer(targetOf(buffer->type), name);
+    int name = bind && buffer->name != -1 ? buffer->name : 0;
+    GLenum target = targetOf(buffer->type);
+    int& bound = boundBuffer(target);
+    if (bound == name)
+        return;
+    gl.glBindBuffer(target, static_cast<GLuint>(name));
+    bound = name;
+}
+
+bool OGLES1_Graphics3D::pointerChanged(DeviceState::ArrayPointer& pointer, int components, int type,
+                                       int stride, int offset) {
+    const DeviceState::ArrayPointer wanted = {deviceState.arrayBuffer, components, type, stride, offset};
+    if (wanted.buffer != -1 && pointer.buffer == wanted.buffer && pointer.components == components &&
+        pointer.type == type && pointer.stride == stride && pointer.offset == offset)
+        return false;
+    pointer = wanted;
+    return true;
 }
 
 // Vertex arrays.
@@ -344,13 +400,16 @@ void OGLES1_Graphics3D::setClientState(int array, bool on, bool& cached) {
 
 void OGLES1_Graphics3D::setVertexPointer(VertexArray* array, int stride, int offset) {
     setClientState(GL_VERTEX_ARRAY, true, deviceState.vertexArray);
-    gl.glVertexPointer(array->componentCount, getGLType(array->componentSize), stride, byteOffset(offset));
+    int type = getGLType(array->componentSize);
+    if (pointerChanged(deviceState.vertexPointer, array->componentCount, type, stride, offset))
+        gl.glVertexPointer(array->componentCount, type, stride, byteOffset(offset));
 }
 
 void OGLES1_Graphics3D::setColorPointer(VertexArray* array, unsigned int color, int stride, int offset) {
     if (array) {
         setClientState(GL_COLOR_ARRAY, true, deviceState.colorArray);
-        gl.glColorPointer(array->componentCount, GL_UNSIGNED_BYTE, stride, byteOffset(offset));
+        if (pointerChanged(deviceState.colorPointer, array->componentCount, GL_UNSIGNED_BYTE, stride, offset))
+            gl.glColorPointer(array->componentCount, GL_UNSIGNED_BYTE, stride, byteOffset(offset));
     } else {
         setClientState(GL_COLOR_ARRAY, false, deviceState.colorArray);
         setColor(color);
@@ -363,7 +422,9 @@ void OGLES1_Graphics3D::setNormalPointer(VertexArray* array, int stride, int off
             gl.glEnableClientState(GL_NORMAL_ARRAY);
             deviceState.normalArray = true;
         }
-        gl.glNormalPointer(getGLType(array->componentSize), stride, byteOffset(offset));
+        int type = getGLType(array->componentSize);
+        if (pointerChanged(deviceState.normalPointer, 3, type, stride, offset))
+            gl.glNormalPointer(type, stride, byteOffset(offset));
     } else if (deviceState.normalArray) {
         gl.glDisableClientState(GL_NORMAL_ARRAY);
         deviceState.normalArray = false;
@@ -376,9 +437,17 @@ void OGLES1_Graphics3D::setTexCoordPointer(int unit, VertexArray* array, int str
         return;
     DeviceState& s = deviceState;
     if (array) {
+        // The unit is selected only for a call.
         setTexturing(unit, true);
-        setClientState(GL_TEXTURE_COORD_ARRAY, true, s.texCoordArray[unit]);
-        gl.glTexCoordPointer(array->componentCount, getGLType(array->componentSize), stride, byteOffset(offset));
+        if (!s.texCoordArray[unit]) {
+            selectTextureUnit(unit);
+            setClientState(GL_TEXTURE_COORD_ARRAY, true, s.texCoordArray[unit]);
+        }
+        int type = getGLType(array->componentSize);
+        if (pointerChanged(s.texCoordPointer[unit], array->componentCount, type, stride, offset)) {
+            selectTextureUnit(unit);
+            gl.glTexCoordPointer(array->componentCount, type, stride, byteOffset(offset));
+        }
         ++textureMatricesInUse;
         return;
     }
@@ -390,16 +459,16 @@ void OGLES1_Graphics3D::setTexCoordPointer(int unit, VertexArray* array, int str
 }
 
 void OGLES1_Graphics3D::setTexturing(int unit, bool on) {
-    if (unit < 0 || unit >= MAX_TEXTURE_UNITS)
+    if (unit < 0 || unit >= MAX_TEXTURE_UNITS || deviceState.texturing[unit] == on)
         return;
     selectTextureUnit(unit);
-    if (deviceState.texturing[unit] == on)
-        return;
     if (on)
         gl.glEnable(GL_TEXTURE_2D);
     else
         gl.glDisable(GL_TEXTURE_2D);
     deviceState.texturing[unit] = on;
+    if (on && deviceState.textureUnitsOn <= unit)
+        deviceState.textureUnitsOn = unit + 1;
 }
 
 int OGLES1_Graphics3D::getGLType(int componentSize) {
@@ -438,16 +507,7 @@ void OGLES1_Graphics3D::render(VertexBuffer* vertexBuffer, IndexBuffer* indexBuf
 }
 
 void OGLES1_Graphics3D::drawIndexBuffer(IndexBuffer* buffer) {
-    int count = buffer->getIndexCount();
-    if (!buffer->graphics)
-        buffer->graphics = this;
-    buffer->upload();
-    if (buffer->releaseAfterUpload) {
-        if (buffer->indices.size != 0)
-            buffer->keptCount = buffer->indices.size;
-        buffer->indices.clear();
-        buffer->releaseAfterUpload = false;
-    }
+    int count = buffer->prepare(this);
     bindBuffer(&buffer->deviceBuffer, true);
 
     switch (buffer->primitiveType) {
@@ -485,32 +545,45 @@ void OGLES1_Graphics3D::drawIndexBuffer(IndexBuffer* buffer) {
 }
 
 void OGLES1_Graphics3D::resetMatrices() {
-    setMatrixMode(GL_MODELVIEW);
-    gl.glLoadIdentity();
+    // Nothing reaches the device: loadMatrices loads whole matrices.
     modelMatrix = slm::mat4(1.0f);
-    // Every unit starts from identity, whichever units the previous draw used.
-    for (int unit = 0; unit < textureMatrices.size; ++unit)
+    // The units the previous draw changed start from identity again.
+    int touched =
+        textureMatricesTouched < textureMatrices.size ? textureMatricesTouched : textureMatrices.size;
+    for (int unit = 0; unit < touched; ++unit)
         textureMatrices[unit] = slm::mat4(1.0f);
+    textureMatricesTouched = 0;
     textureMatricesInUse = 0;
 }
 
 void OGLES1_Graphics3D::loadMatrices() {
-    int units = numTextureUnits < textureMatrices.size ? numTextureUnits : textureMatrices.size;
+    DeviceState& s = deviceState;
+    // Only units that read coordinates (and the point-sprite unit) use their matrix; a
+    // unit switched on later gets its matrix then.
+    int units = unitsToVisit(textureMatricesInUse);
     for (int unit = 0; unit < units; ++unit) {
-        DeviceState& s = deviceState;
-        // Every unit's matrix is brought up to date; a matrix the unit holds already is
-        // not sent again.
-        if (s.textureMatrixSent[unit] && s.textureMatrix[unit] == textureMatrices[unit])
+        if (!s.texCoordArray[unit] && unit >= textureMatricesInUse)
+            continue;
+        // A matrix nothing changed in this draw is identity.
+        bool identity = unit >= textureMatricesTouched;
+        if (s.textureMatrixSent[unit] &&
+            (identity ? s.textureMatrixIdentity[unit] : s.textureMatrix[unit] == textureMatrices[unit]))
             continue;
         selectTextureUnit(unit);
         setMatrixMode(GL_TEXTURE);
         gl.glLoadMatrixf(textureMatrices[unit].data());
         s.textureMatrix[unit] = textureMatrices[unit];
         s.textureMatrixSent[unit] = true;
+        s.textureMatrixIdentity[unit] = identity || textureMatrices[unit] == slm::mat4(1.0f);
     }
     setMatrixMode(GL_MODELVIEW);
+    // Submeshes of one mesh share their model-view matrix.
     slm::mat4 modelView = loadedViewMatrix * modelMatrix;
+    if (s.modelViewSent && s.modelView == modelView)
+        return;
     gl.glLoadMatrixf(modelView.data());
+    s.modelView = modelView;
+    s.modelViewSent = true;
 }
 
 void OGLES1_Graphics3D::loadProjection() {
@@ -519,7 +592,9 @@ void OGLES1_Graphics3D::loadProjection() {
     setMatrixMode(GL_MODELVIEW);
 }
 
-void OGLES1_Graphics3D::applyViewport(int x, int y, int width, int height) { gl.glViewport(x, y, width, height); }
+void OGLES1_Graphics3D::applyViewport(int x, int y, int width, int height) {
+    gl.glViewport(x, y, width, height);
+}
 
 void OGLES1_Graphics3D::setDepthRange(float nearPlane, float farPlane) {
     depthNear = nearPlane;
@@ -671,25 +746,43 @@ void OGLES1_Graphics3D::setFog(Fog* fog) {
         gl.glEnable(GL_FOG);
         deviceFog = true;
     }
-    if (fog->mode == Fog::EXPONENTIAL) {
-        gl.glFogf(GL_FOG_MODE, static_cast<float>(GL_EXP));
-        gl.glFogf(GL_FOG_DENSITY, fog->density);
-    } else if (fog->mode == Fog::LINEAR) {
-        gl.glFogf(GL_FOG_MODE, static_cast<float>(GL_LINEAR));
-        gl.glFogf(GL_FOG_START, fog->nearDistance);
-        gl.glFogf(GL_FOG_END, fog->farDistance);
+    // Only the parameters that differ from the device's are sent.
+    DeviceState& s = deviceState;
+    auto sendFog = [](GLenum parameter, float value, float& cached) {
+        if (cached == value)
+            return;
+        gl.glFogf(parameter, value);
+        cached = value;
+    };
+    if (fog->mode == Fog::EXPONENTIAL || fog->mode == Fog::LINEAR) {
+        int mode = fog->mode == Fog::EXPONENTIAL ? GL_EXP : GL_LINEAR;
+        if (!s.fogSent || s.fogMode != mode) {
+            gl.glFogf(GL_FOG_MODE, static_cast<float>(mode));
+            s.fogMode = mode;
+        }
+        if (mode == GL_EXP) {
+            sendFog(GL_FOG_DENSITY, fog->density, s.fogDensity);
+        } else {
+            sendFog(GL_FOG_START, fog->nearDistance, s.fogStart);
+            sendFog(GL_FOG_END, fog->farDistance, s.fogEnd);
+        }
     }
-    gl.glFogfv(GL_FOG_COLOR, colorToFloats(fog->color, 1.0f));
+    if (!s.fogSent || s.fogColor != (fog->color & 0x00FFFFFFu)) {
+        gl.glFogfv(GL_FOG_COLOR, colorToFloats(fog->color, 1.0f));
+        s.fogColor = fog->color & 0x00FFFFFFu;
+    }
+    s.fogSent = true;
 }
 
 void OGLES1_Graphics3D::setTextureEnv(Texture2D*, int) {}
 
 void OGLES1_Graphics3D::setAlphaThreshold(float threshold) {
-    if (threshold > 0.0f) {
-        gl.glEnable(GL_ALPHA_TEST);
+    DeviceState& s = deviceState;
+    bool test = threshold > 0.0f;
+    setCapability(GL_ALPHA_TEST, test, s.alphaTest);
+    if (test && !(s.alphaThreshold == threshold)) {
         gl.glAlphaFunc(GL_GEQUAL, threshold);
-    } else {
-        gl.glDisable(GL_ALPHA_TEST);
+        s.alphaThreshold = threshold;
     }
 }
 
@@ -704,21 +797,28 @@ void OGLES1_Graphics3D::setShading(int shading) {
 }
 
 void OGLES1_Graphics3D::setCulling(int culling) {
-    switch (culling) {
-    case PolygonMode::CULL_BACK:
-        gl.glEnable(GL_CULL_FACE);
-        gl.glCullFace(GL_BACK);
-        break;
-    case PolygonMode::CULL_FRONT:
-        gl.glEnable(GL_CULL_FACE);
-        gl.glCullFace(GL_FRONT);
-        break;
-    case PolygonMode::CULL_NONE:
-        gl.glDisable(GL_CULL_FACE);
-        break;
-    default:
-        break;
+    DeviceState& s = deviceState;
+    if (culling != PolygonMode::CULL_BACK && culling != PolygonMode::CULL_FRONT) {
+        if (culling == PolygonMode::CULL_NONE)
+            setCapability(GL_CULL_FACE, false, s.cullFaceEnabled);
+        return;
     }
+    setCapability(GL_CULL_FACE, true, s.cullFaceEnabled);
+    int face = culling == PolygonMode::CULL_BACK ? GL_BACK : GL_FRONT;
+    if (s.cullFace != face) {
+        gl.glCullFace(static_cast<GLenum>(face));
+        s.cullFace = face;
+    }
+}
+
+void OGLES1_Graphics3D::setCapability(unsigned int capability, bool on, int& cached) {
+    if (cached == (on ? 1 : 0))
+        return;
+    if (on)
+        gl.glEnable(capability);
+    else
+        gl.glDisable(capability);
+    cached = on ? 1 : 0;
 }
 
 void OGLES1_Graphics3D::setPerspectiveCorrection(bool enable) {
@@ -825,23 +925,37 @@ void OGLES1_Graphics3D::setDepth(bool write, bool test, int function) {
         deviceDepthWrite = write;
         gl.glDepthMask(write ? GL_TRUE : GL_FALSE);
     }
-    if (test)
-        gl.glEnable(GL_DEPTH_TEST);
-    else
-        gl.glDisable(GL_DEPTH_TEST);
+    setCapability(GL_DEPTH_TEST, test, deviceState.depthTest);
 }
 
-void OGLES1_Graphics3D::setStencil(bool on, int function, int reference, unsigned int mask, int fail, int depthFail,
-                                   int pass) {
-    if (on) {
-        gl.glEnable(GL_STENCIL_TEST);
-        gl.glStencilFunc(static_cast<GLenum>(function), reference, mask);
-        gl.glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(pass));
-        deviceState.stencilTest = true;
-    } else if (deviceState.stencilTest) {
-        gl.glDisable(GL_STENCIL_TEST);
-        deviceState.stencilTest = false;
+void OGLES1_Graphics3D::setStencil(bool on, int function, int reference, unsigned int mask, int fail,
+                                   int depthFail, int pass) {
+    DeviceState& s = deviceState;
+    if (!on) {
+        if (s.stencilTest) {
+            gl.glDisable(GL_STENCIL_TEST);
+            s.stencilTest = false;
+        }
+        return;
     }
+    if (!s.stencilTest) {
+        gl.glEnable(GL_STENCIL_TEST);
+        s.stencilTest = true;
+    }
+    if (!s.stencilSent || s.stencilFunction != function || s.stencilReference != reference ||
+        s.stencilMask != mask) {
+        gl.glStencilFunc(static_cast<GLenum>(function), reference, mask);
+        s.stencilFunction = function;
+        s.stencilReference = reference;
+        s.stencilMask = mask;
+    }
+    if (!s.stencilSent || s.stencilFail != fail || s.stencilDepthFail != depthFail || s.stencilPass != pass) {
+        gl.glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(pass));
+        s.stencilFail = fail;
+        s.stencilDepthFail = depthFail;
+        s.stencilPass = pass;
+    }
+    s.stencilSent = true;
 }
 
 void OGLES1_Graphics3D::bindTexture(Texture2D*, int unit, unsigned int name) {

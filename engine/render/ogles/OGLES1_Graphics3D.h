@@ -21,8 +21,8 @@ public:
     void createContext() override;
     void destroyContext() override;
     void clearBuffers(unsigned int color, bool clearDepth, bool clearColor) override;
-    void render(VertexBuffer* vertexBuffer, IndexBuffer* indexBuffer, Appearance* appearance, const slm::mat4* model,
-                int scope) override;
+    void render(VertexBuffer* vertexBuffer, IndexBuffer* indexBuffer, Appearance* appearance,
+                const slm::mat4* model, int scope) override;
     void beginFrame() override;
     void resolveTarget() override;
     bool applyLight(LightConfig* config) override;
@@ -58,7 +58,8 @@ public:
     void setWinding(int winding) override;
     void setLineWidth(float width) override;
     void setBlending(int mode, unsigned int color) override;
-    void setColorMaskAndOffset(float offsetFactor, float offsetUnits, bool colorWrite, bool alphaWrite) override;
+    void setColorMaskAndOffset(float offsetFactor, float offsetUnits, bool colorWrite,
+                               bool alphaWrite) override;
     void setDepth(bool write, bool test, int function) override;
     void setStencil(bool on, int function, int reference, unsigned int mask, int fail, int depthFail,
                     int pass) override;
@@ -76,6 +77,15 @@ public:
 private:
     void releaseContext();
     void setClientState(int array, bool on, bool& cached);
+    // glEnable or glDisable through a tri-state cache (-1 unknown).
+    void setCapability(unsigned int capability, bool on, int& cached);
+    // The cache of the buffer bound to the target.
+    int& boundBuffer(unsigned int target);
+    // A deleted buffer: the bindings and pointers that name it are forgotten.
+    void forgetBuffer(int name);
+    // Whether a pointer must be sent: false when it already reads the bound array
+    // buffer the same way. Updates the cache.
+    bool pointerChanged(DeviceState::ArrayPointer& pointer, int components, int type, int stride, int offset);
 };
 
 } // namespace render

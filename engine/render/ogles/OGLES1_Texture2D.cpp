@@ -127,9 +127,11 @@ void OGLES1_Texture2D::restore() {
 }
 
 void OGLES1_Texture2D::bindName(unsigned int name) {
-    if (glGraphics)
+    // The parameter and upload calls that follow act on unit 0.
+    if (glGraphics) {
+        glGraphics->selectTextureUnit(0);
         glGraphics->bindTexture(this, 0, name);
-    else
+    } else
         gl.glBindTexture(GL_TEXTURE_2D, name);
 }
 

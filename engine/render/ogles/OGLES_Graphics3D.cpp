@@ -17,17 +17,26 @@ namespace render {
 
 namespace {
 
-int vertexCountOf(VertexArray* array) { return array ? array->getVertexCount() : 0; }
+int vertexCountOf(VertexArray* array) {
+    return array ? array->getVertexCount() : 0;
+}
 
-template <class T> T* orDefault(T* own, T* fallback) { return own ? own : fallback; }
+template <class T> T* orDefault(T* own, T* fallback) {
+    return own ? own : fallback;
+}
+
+const slm::mat4 IDENTITY(1.0f);
 
 } // namespace
 
-OGLES_Graphics3D::OGLES_Graphics3D() : modelMatrix(1.0f), pointSpriteSize(1), textureMatricesInUse(0) {
+OGLES_Graphics3D::OGLES_Graphics3D()
+    : modelMatrix(1.0f), pointSpriteSize(1), textureMatricesInUse(0), textureMatricesTouched(0) {
     forgetDeviceCache();
 }
 
-OGLES_Graphics3D::~OGLES_Graphics3D() { textureMatrices.clear(); }
+OGLES_Graphics3D::~OGLES_Graphics3D() {
+    textureMatrices.clear();
+}
 
 void OGLES_Graphics3D::forgetDeviceCache() {
     const float unknown = std::numeric_limits<float>::quiet_NaN();
@@ -61,12 +70,35 @@ void OGLES_Graphics3D::forgetDeviceCache() {
     // A new context has every array and every texture unit switched off.
     s.vertexArray = false;
     s.colorArray = false;
+    const DeviceState::ArrayPointer unknownPointer = {-1, 0, 0, 0, 0};
+    s.vertexPointer = s.normalPointer = s.colorPointer = unknownPointer;
     for (int unit = 0; unit < MAX_TEXTURE_UNITS; ++unit) {
         s.texturing[unit] = false;
         s.texCoordArray[unit] = false;
         s.textureMatrixSent[unit] = false;
+        s.textureMatrixIdentity[unit] = false;
         s.textureMatrix[unit] = slm::mat4(1.0f);
+        s.texCoordPointer[unit] = unknownPointer;
     }
+    s.textureUnitsOn = 0;
+    s.modelViewSent = false;
+    s.cullFaceEnabled = s.depthTest = s.alphaTest = -1;
+    s.cullFace = -1;
+    s.alphaThreshold = unknown;
+    s.stencilSent = false;
+    s.stencilFunction = s.stencilReference = s.stencilFail = s.stencilDepthFail = s.stencilPass = 0;
+    s.stencilMask = 0;
+    s.fogSent = false;
+    s.fogMode = 0;
+    s.fogDensity = s.fogStart = s.fogEnd = unknown;
+    s.fogColor = 0;
+    s.arrayBuffer = s.elementBuffer = -1;
+}
+
+int OGLES_Graphics3D::unitsToVisit(int used) const {
+    int units = numTextureUnits < textureMatrices.size ? numTextureUnits : textureMatrices.size;
+    int visit = used > deviceState.textureUnitsOn ? used : deviceState.textureUnitsOn;
+    return visit < units ? visit : units;
 }
 
 void OGLES_Graphics3D::configClass(HAL::Display*, framework::RendererSettings*) {
@@ -75,10 +107,16 @@ void OGLES_Graphics3D::configClass(HAL::Display*, framework::RendererSettings*) 
 
 void OGLES_Graphics3D::reserved25() {}
 
-int OGLES_Graphics3D::setupPositions(VertexArray* array, float scale, const float* bias, int stride, int offset) {
-    postTranslate(modelMatrix, bias[0], bias[1], bias[2]);
+int OGLES_Graphics3D::setupPositions(VertexArray* array, float scale, const float* bias, int stride,
+                                     int offset) {
+    // model x translation(bias) x scale(s), column by column: the same sums as the
+    // full products, without multiplying by the zeros and ones.
+    float* m = modelMatrix.data();
+    for (int row = 0; row < 4; ++row)
+        m[12 + row] = m[row] * bias[0] + m[4 + row] * bias[1] + m[8 + row] * bias[2] + m[12 + row];
     if (scale != 1.0f)
-        postScale(modelMatrix, scale, scale, scale);
+        for (int i = 0; i < 12; ++i)
+            m[i] *= scale;
     setVertexPointer(array, stride, offset);
     return vertexCountOf(array);
 }
@@ -110,15 +148,20 @@ void OGLES_Graphics3D::setupNormals(VertexArray* array, int stride, int offset) 
 
 int OGLES_Graphics3D::setupTexCoords(int unit, VertexArray* array, float scale, const float* bias, int stride,
                                      int offset) {
-    if (!array || !settings.texturing || vertexCountOf(array) == 0 || unit < 0 || unit >= textureMatrices.size) {
+    int count = array && settings.texturing ? array->getVertexCount() : 0;
+    if (count == 0 || unit < 0 || unit >= textureMatrices.size) {
         setTexCoordPointer(unit, nullptr, 0, 0);
         return 0;
     }
-    postTranslate(textureMatrices[unit], bias[0], bias[1], bias[2]);
-    if (scale != 1.0f)
-        postScale(textureMatrices[unit], scale, scale, scale);
+    if (bias[0] != 0.0f || bias[1] != 0.0f || bias[2] != 0.0f || scale != 1.0f) {
+        postTranslate(textureMatrices[unit], bias[0], bias[1], bias[2]);
+        if (scale != 1.0f)
+            postScale(textureMatrices[unit], scale, scale, scale);
+        if (textureMatricesTouched <= unit)
+            textureMatricesTouched = unit + 1;
+    }
     setTexCoordPointer(unit, array, stride, offset);
-    return vertexCountOf(array);
+    return count;
 }
 
 void OGLES_Graphics3D::setAppearance(Appearance* requested) {
@@ -165,7 +208,8 @@ void OGLES_Graphics3D::setAppearance(Appearance* requested) {
 
     if (!settings.texturing)
         return;
-    int units = numTextureUnits < textureMatrices.size ? numTextureUnits : textureMatrices.size;
+    // Units past the appearance's textures and the units switched on keep what they hold.
+    int units = unitsToVisit(appearance->textures.size);
     for (int unit = 0; unit < units; ++unit) {
         Texture2D* texture = unit < appearance->textures.size ? appearance->textures[unit].ptr : nullptr;
         if (!texture) {
@@ -173,7 +217,12 @@ void OGLES_Graphics3D::setAppearance(Appearance* requested) {
             continue;
         }
         pointSpriteSize = texture->width < texture->height ? texture->width : texture->height;
-        textureMatrices[unit] = textureMatrices[unit] * *texture->getCompositeTransform();
+        const slm::mat4* transform = texture->getCompositeTransform();
+        if (!(*transform == IDENTITY)) {
+            textureMatrices[unit] = textureMatrices[unit] * *transform;
+            if (textureMatricesTouched <= unit)
+                textureMatricesTouched = unit + 1;
+        }
         bindTexture(texture, unit, texture->getGLName());
         setTextureEnv(texture, unit);
     }
@@ -192,8 +241,8 @@ void OGLES_Graphics3D::applyPolygonMode(PolygonMode* polygonMode) {
 
 void OGLES_Graphics3D::applyCompositingMode(CompositingMode* compositing, int culling) {
     setBlending(compositing->blending, compositing->color);
-    setColorMaskAndOffset(compositing->depthOffsetFactor, compositing->depthOffsetUnits, compositing->colorWrite,
-                          compositing->alphaWrite);
+    setColorMaskAndOffset(compositing->depthOffsetFactor, compositing->depthOffsetUnits,
+                          compositing->colorWrite, compositing->alphaWrite);
     setDepth(compositing->depthWrite, compositing->depthTest, compositing->depthFunction);
     setAlphaThreshold(compositing->alphaThreshold);
     const Stencil* stencil = dynamic_cast<const Stencil*>(compositing->stencil.ptr);
@@ -237,18 +286,21 @@ void OGLES_Graphics3D::drawMesh(VertexBuffer* vertexBuffer, IndexBuffer* indexBu
     setupColors(vertexBuffer->colors, vertexBuffer->defaultColor, stride, vertexBuffer->colorsBlock.offset,
                 appearance);
     setupNormals(vertexBuffer->normals, stride, vertexBuffer->normalsBlock.offset);
-    int units = numTextureUnits < textureMatrices.size ? numTextureUnits : textureMatrices.size;
+    // Units past the vertex buffer's are visited only to switch off what an earlier
+    // draw left on.
+    int units = unitsToVisit(vertexBuffer->texCoords.size);
+    int unitsOn = 0;
     for (int unit = 0; unit < units; ++unit) {
-        if (unit >= vertexBuffer->texCoords.size) {
-            setTexCoordPointer(unit, nullptr, 0, 0);
-            continue;
-        }
-        VertexBuffer::TexCoordContainer* coords = vertexBuffer->texCoords[unit];
+        VertexBuffer::TexCoordContainer* coords =
+            unit < vertexBuffer->texCoords.size ? vertexBuffer->texCoords[unit].ptr : nullptr;
         if (!coords)
-            setupTexCoords(unit, nullptr, 1.0f, nullptr, 0, 0);
-        else
-            setupTexCoords(unit, coords->array, coords->scale, coords->bias, stride, coords->block.offset);
+            setTexCoordPointer(unit, nullptr, 0, 0);
+        else if (setupTexCoords(unit, coords->array, coords->scale, coords->bias, stride,
+                                coords->block.offset) > 0)
+            unitsOn = unit + 1;
     }
+    if (deviceState.textureUnitsOn <= units)
+        deviceState.textureUnitsOn = unitsOn;
     if (indexBuffer->primitiveType == IndexBuffer::POINT_SPRITES)
         textureMatricesInUse = 1;
     setAppearance(appearance);

@@ -59,7 +59,42 @@ public:
         bool texturing[MAX_TEXTURE_UNITS];
         bool texCoordArray[MAX_TEXTURE_UNITS];
         bool textureMatrixSent[MAX_TEXTURE_UNITS];
+        bool textureMatrixIdentity[MAX_TEXTURE_UNITS];
         slm::mat4 textureMatrix[MAX_TEXTURE_UNITS];
+        // The model-view matrix on the device; valid while modelViewSent.
+        bool modelViewSent;
+        slm::mat4 modelView;
+        // Units below this one may have texturing or coordinates switched on.
+        int textureUnitsOn;
+
+        // Tri-state switches: -1 unknown, 0 off, 1 on.
+        int cullFaceEnabled;
+        int depthTest;
+        int alphaTest;
+        int cullFace; // GL_BACK or GL_FRONT, -1 unknown
+        float alphaThreshold;
+        // The stencil function and operations last sent; valid while stencilSent.
+        bool stencilSent;
+        int stencilFunction, stencilReference, stencilFail, stencilDepthFail, stencilPass;
+        unsigned int stencilMask;
+        // Fog parameters on the device; valid while fogSent.
+        bool fogSent;
+        int fogMode;
+        float fogDensity, fogStart, fogEnd;
+        unsigned int fogColor;
+
+        // Buffers bound to GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER, -1 unknown.
+        int arrayBuffer;
+        int elementBuffer;
+        // What a vertex array pointer was last set to: the array buffer it reads,
+        // components, type, stride and offset. A buffer of -1 is unknown.
+        struct ArrayPointer {
+            int buffer, components, type, stride, offset;
+        };
+        ArrayPointer vertexPointer;
+        ArrayPointer normalPointer;
+        ArrayPointer colorPointer;
+        ArrayPointer texCoordPointer[MAX_TEXTURE_UNITS];
     };
 
     OGLES_Graphics3D();
@@ -94,7 +129,8 @@ public:
     virtual void setLineWidth(float width) = 0;
     // mode 64-72; color (0xAARRGGBB) becomes current.
     virtual void setBlending(int mode, unsigned int color) = 0;
-    virtual void setColorMaskAndOffset(float offsetFactor, float offsetUnits, bool colorWrite, bool alphaWrite) = 0;
+    virtual void setColorMaskAndOffset(float offsetFactor, float offsetUnits, bool colorWrite,
+                                       bool alphaWrite) = 0;
     virtual void setDepth(bool write, bool test, int function) = 0;
     virtual void setStencil(bool on, int function, int reference, unsigned int mask, int fail, int depthFail,
                             int pass) = 0;
@@ -103,7 +139,8 @@ public:
 
     // Steps of the mesh draw.
     int setupPositions(VertexArray* array, float scale, const float* bias, int stride, int offset);
-    int setupColors(VertexArray* array, unsigned int defaultColor, int stride, int offset, Appearance* appearance);
+    int setupColors(VertexArray* array, unsigned int defaultColor, int stride, int offset,
+                    Appearance* appearance);
     void setupNormals(VertexArray* array, int stride, int offset);
     int setupTexCoords(int unit, VertexArray* array, float scale, const float* bias, int stride, int offset);
     void setAppearance(Appearance* appearance);
@@ -122,10 +159,15 @@ public:
     core::Vector<slm::mat4> textureMatrices;
     int pointSpriteSize;
     int textureMatricesInUse;
+    // Texture matrices below this unit may differ from identity.
+    int textureMatricesTouched;
 
 protected:
     // Every cached value unknown, as after construction.
     void forgetDeviceCache();
+    // The texture units a draw looks at: those the vertex buffer or the appearance
+    // use, and those the previous draw left switched on.
+    int unitsToVisit(int used) const;
 };
 
 } // namespace render

@@ -1,12 +1,24 @@
 #include "GLCallCounter.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace movra_test {
 
 GLCallCounter* GLCallCounter::active = nullptr;
 
 namespace {
+
+long long firstArgument() {
+    return -1;
+}
+
+template <class First, class... Rest> long long firstArgument(First first, Rest...) {
+    if constexpr (std::is_integral_v<First>)
+        return static_cast<long long>(first);
+    else
+        return -1;
+}
 
 template <auto Member> struct Wrapper;
 
@@ -15,8 +27,10 @@ template <class R, class... Args, R (*HAL::GLFunctions::*Member)(Args...)> struc
     static inline const char* name = nullptr;
 
     static R call(Args... args) {
-        if (GLCallCounter::active)
+        if (GLCallCounter::active) {
             GLCallCounter::active->calls.push_back(name);
+            GLCallCounter::active->firstArguments.push_back(firstArgument(args...));
+        }
         return saved(args...);
     }
 
@@ -46,6 +60,13 @@ GLCallCounter::GLCallCounter() {
 GLCallCounter::~GLCallCounter() {
     active = nullptr;
     MOVRA_GL_FUNCTIONS(MOVRA_REMOVE)
+}
+
+int GLCallCounter::count(const std::string& name, long long argument) const {
+    int n = 0;
+    for (size_t i = 0; i < calls.size(); ++i)
+        n += calls[i] == name && firstArguments[i] == argument;
+    return n;
 }
 
 int GLCallCounter::count(const std::string& name) const {

@@ -16,12 +16,19 @@ public:
     GLCallCounter();
     ~GLCallCounter();
 
-    void reset() { calls.clear(); }
+    void reset() {
+        calls.clear();
+        firstArguments.clear();
+    }
     int count(const std::string& name) const;
+    // Calls of the name whose first argument, an integer, had the value.
+    int count(const std::string& name, long long argument) const;
     // The recorded calls whose names are not in the list.
     std::vector<std::string> callsOtherThan(const std::vector<std::string>& names) const;
 
     std::vector<std::string> calls;
+    // The first argument of each call when it is an integer, else -1.
+    std::vector<long long> firstArguments;
 
     static GLCallCounter* active;
 

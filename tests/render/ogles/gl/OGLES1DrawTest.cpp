@@ -2,8 +2,8 @@
 #include "RendererFixture.h"
 
 #include "render/CompositingMode.h"
-#include "render/Image2D.h"
 #include "render/Fog.h"
+#include "render/Image2D.h"
 #include "render/Material.h"
 #include "render/PolygonMode.h"
 #include "render/TriangleStripArray.h"
@@ -185,9 +185,9 @@ TEST_F(OGLES1DrawTest, SecondIdenticalDrawSendsNoStateCalls) {
 
     GLCallCounter counter;
     draw(buffer, indices, appearance);
-    const std::vector<std::string> geometry = {"glBindBuffer",     "glVertexPointer", "glNormalPointer",
-                                               "glColorPointer",   "glTexCoordPointer", "glMatrixMode",
-                                               "glLoadIdentity",   "glLoadMatrixf",   "glDrawElements"};
+    const std::vector<std::string> geometry = {"glBindBuffer",   "glVertexPointer",   "glNormalPointer",
+                                               "glColorPointer", "glTexCoordPointer", "glMatrixMode",
+                                               "glLoadIdentity", "glLoadMatrixf",     "glDrawElements"};
     EXPECT_EQ(counter.callsOtherThan(geometry), std::vector<std::string>());
     EXPECT_EQ(counter.count("glDrawElements"), 1);
     expectNoGLError();
@@ -243,8 +243,8 @@ TEST_F(OGLES1DrawTest, StripsShorterThanATriangleCountNone) {
     for (const Case& c : {Case{2, 0}, Case{1, 0}, Case{4, 2}}) {
         SCOPED_TRACE(c.length);
         // The buffer holds exactly the given indices, without the joining ones.
-        core::Ref<render::IndexBuffer> strip =
-            new render::TriangleStripArray(1, &c.length, indices, c.length, render::IndexBuffer::USAGE_STATIC);
+        core::Ref<render::IndexBuffer> strip = new render::TriangleStripArray(
+            1, &c.length, indices, c.length, render::IndexBuffer::USAGE_STATIC);
         strip->indices.resize(c.length);
         for (int i = 0; i < c.length; ++i)
             strip->indices[i] = indices[i];
@@ -390,31 +390,45 @@ TEST_F(OGLES1DrawTest, PolygonOffsetFollowsEveryChange) {
     expectNoGLError();
 }
 
-TEST_F(OGLES1DrawTest, EveryTextureUnitMatrixIsRebuiltEachDraw) {
+TEST_F(OGLES1DrawTest, ATextureUnitsMatrixIsRebuiltByEveryDrawThatUsesTheUnit) {
     ASSERT_GE(graphics->numTextureUnits, 2);
-    auto unitOneMatrix = [&]() {
+    auto unitOne = [&](GLenum query) {
         slm::mat4 matrix(0.0f);
         HAL::gl.glActiveTexture(GL_TEXTURE1);
-        glGetFloatv(GL_TEXTURE_MATRIX, matrix.data());
+        HAL::gl.glClientActiveTexture(GL_TEXTURE1);
+        if (query == GL_TEXTURE_MATRIX)
+            glGetFloatv(GL_TEXTURE_MATRIX, matrix.data());
+        else
+            matrix[0] = glIsEnabled(query) ? 1.0f : 0.0f;
         HAL::gl.glActiveTexture(GL_TEXTURE0 + graphics->deviceState.activeTexture);
+        HAL::gl.glClientActiveTexture(GL_TEXTURE0 + graphics->deviceState.activeTexture);
         return matrix;
     };
     graphics->useLighting = false;
     core::Ref<render::IndexBuffer> indices = quadTriangles();
-    core::Ref<render::VertexBuffer> textured = quad(-5.0f);
     const short coords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     core::Ref<render::VertexArray> coordArray = new render::VertexArray(4, 2, 2, 0);
     coordArray->set(4, coords);
+    core::Ref<render::VertexBuffer> scaled = quad(-5.0f);
     const float bias[2] = {0.25f, 0.0f};
-    textured->setTexCoords(1, coordArray, 0.5f, bias);
-    draw(textured, indices, nullptr);
-    slm::mat4 scaled = unitOneMatrix();
-    EXPECT_FLOAT_EQ(scaled[0], 0.5f);
-    EXPECT_FLOAT_EQ(scaled[12], 0.25f);
+    scaled->setTexCoords(1, coordArray, 0.5f, bias);
+    draw(scaled, indices, nullptr);
+    slm::mat4 matrix = unitOne(GL_TEXTURE_MATRIX);
+    EXPECT_FLOAT_EQ(matrix[0], 0.5f);
+    EXPECT_FLOAT_EQ(matrix[12], 0.25f);
 
+    // A draw without coordinates on the unit switches it off.
     core::Ref<render::VertexBuffer> plain = quad(-5.0f);
     draw(plain, indices, nullptr);
-    EXPECT_EQ(unitOneMatrix(), slm::mat4(1.0f));
+    EXPECT_EQ(unitOne(GL_TEXTURE_COORD_ARRAY)[0], 0.0f);
+    EXPECT_EQ(unitOne(GL_TEXTURE_2D)[0], 0.0f);
+
+    // The next draw that uses it again starts from identity.
+    core::Ref<render::VertexBuffer> unscaled = quad(-5.0f);
+    unscaled->setTexCoords(1, coordArray, 1.0f, nullptr);
+    draw(unscaled, indices, nullptr);
+    EXPECT_EQ(unitOne(GL_TEXTURE_MATRIX), slm::mat4(1.0f));
+    EXPECT_EQ(unitOne(GL_TEXTURE_COORD_ARRAY)[0], 1.0f);
     expectNoGLError();
 }
 
