@@ -1,6 +1,7 @@
 #include "Player.h"
 
 #include "GameSettings.h"
+#include "Level.h"
 #include "core/EngineGlobals.h"
 #include "render/Graphics3D.h"
 #include "slm/transform.h"
@@ -18,6 +19,39 @@ const float PUFF_TURN_X = -0.6f;
 
 float randomOffset(int modulus, int shift) {
     return static_cast<float>(std::rand() % modulus + shift) / 100.0f;
+}
+
+// Truncation towards zero, as positions become cells.
+int cellOf(float v) {
+    return static_cast<int>(v);
+}
+
+float fraction(float v) {
+    return v - static_cast<float>(static_cast<int>(v));
+}
+
+bool isObstacle(int code) {
+    return code >= 0x5E && code <= 0x66;
+}
+
+// The three slopes the dog stands on.
+bool isWalkableSlope(int code) {
+    return code == Level::CELL_SLOPE || code == Level::CELL_LONG_SLOPE || code == Level::CELL_LONG_SLOPE_TOP;
+}
+
+// Every slope cell, ramps down included.
+bool isAnySlope(int code) {
+    return code >= Level::CELL_SLOPE && code <= Level::CELL_DOWN_RAMP_END;
+}
+
+// The surface of a walkable slope inside its cell under the front edge of a box at z.
+float slopeSurface(int code, float z, float box) {
+    const float f = fraction(z + box);
+    if (code == Level::CELL_LONG_SLOPE)
+        return f * 0.5f;
+    if (code == Level::CELL_LONG_SLOPE_TOP)
+        return 0.5f + f * 0.5f;
+    return f;
 }
 
 void drawNode(render::Node* node, const slm::mat4* matrix) {
@@ -148,5 +182,326 @@ void Player::SmokeBurst() {
         smoke->active = true;
         smoke->life = 2.0f;
         smoke->transform = PuffTransform(ox, oy, oz);
+    }
+}
+
+void Player::Reset(core::Ref<Level> level) {
+    confettiTimer = 0.0f;
+    GameSettings::levelTimerReset = 1;
+    transform = slm::translate(level->startPosition);
+    sideVelocity = 0.0f;
+    verticalVelocity = 0.0f;
+    speed = 0.0f;
+    frameStep = slm::vec3(0.0f, 0.0f, 0.0f);
+    yaw = 0.0f;
+    pitch = 0.0f;
+    roll = 0.0f;
+    UpdateShadow(level);
+    animation.Play("IDLE");
+
+    beamCooldown = 0.0f;
+    grounded = false;
+    fellOut = false;
+    jumping = false;
+    wallRunning = false;
+    restartRequested = false;
+    frontHit = false;
+    boneCollected = false;
+    balancing = false;
+    sinkThrough = false;
+    finished = false;
+    finishPanel = false;
+    collisionPending = true;
+    winPending = true;
+    deathDelay = 1.0f;
+    collisionOffsetY = 0.0f;
+    collisionOffsetZ = 0.0f;
+    wallJumpTimer = 0.0f;
+    animation.ClearQueue();
+
+    speedCap = GameSettings::baseSpeedCap;
+    level->Reset();
+    for (int i = 0; i < smokes.size; ++i)
+        smokes[i]->active = false;
+    UpdateTransform();
+}
+
+bool Player::ObstacleProbe(Level* level, int x0, int y0, int z0, int x1, int y1, int z1) {
+    return isObstacle(level->GetCell(x0, y0, z0)) || isObstacle(level->GetCell(x1, y1, z1));
+}
+
+void Player::EndWallRun() {
+    if (!wallRunning)
+        return;
+    wallRunning = false;
+    animation.Play("RUN");
+}
+
+bool Player::TestCells(core::Ref<Level> level, float x, float y, float z, int axis, float direction,
+                       int& code, int& upperFirst) {
+    code = 0;
+    const float b = boxSize;
+    const float lead = direction > 0.0f ? b : 0.0f;
+    if (cellOf(x) < 0 || cellOf(x + lead) >= Level::WIDTH || cellOf(z) < 0 ||
+        cellOf(z + lead) >= Level::LENGTH || cellOf(y) < 0 || cellOf(y + lead) >= Level::HEIGHT)
+        return false;
+
+    // The four corners of the leading face, lower ones first on the z axis.
+    int cells[4][3];
+    if (axis == 0) {
+        const int face = cellOf(x + lead);
+        const float corners[4][2] = {{y, z}, {y, z + b}, {y + b, z}, {y + b, z + b}};
+        for (int i = 0; i < 4; ++i) {
+            cells[i][0] = face;
+            cells[i][1] = cellOf(corners[i][0]);
+            cells[i][2] = cellOf(corners[i][1]);
+        }
+    } else if (axis == 1) {
+        const int face = cellOf(z + lead);
+        const float corners[4][2] = {{x, y}, {x + b, y}, {x, y + b}, {x + b, y + b}};
+        for (int i = 0; i < 4; ++i) {
+            cells[i][0] = cellOf(corners[i][0]);
+            cells[i][1] = cellOf(corners[i][1]);
+            cells[i][2] = face;
+        }
+    } else {
+        const int face = cellOf(y + lead);
+        const float corners[4][2] = {{x, z}, {x + b, z}, {x, z + b}, {x + b, z + b}};
+        for (int i = 0; i < 4; ++i) {
+            cells[i][0] = cellOf(corners[i][0]);
+            cells[i][1] = face;
+            cells[i][2] = cellOf(corners[i][1]);
+        }
+    }
+
+    bool hit = false;
+    for (int i = 0; i < 4; ++i) {
+        const int cx = cells[i][0];
+        const int cy = cells[i][1];
+        const int cz = cells[i][2];
+        const int sample = level->GetCell(cx, cy, cz);
+        if (sample == Level::CELL_EMPTY)
+            continue;
+        code = sample;
+        if (axis == 1) {
+            // A block the back of the box already stands in does not stop it.
+            if (sample == Level::CELL_SOLID && level->GetCell(cx, cy, cellOf(z)) != Level::CELL_EMPTY)
+                continue;
+            if (!hit && i >= 2)
+                upperFirst = 1;
+            hitY = cy;
+            hitX = cx;
+        } else if (axis == 2) {
+            hitX = cx;
+        }
+        hit = true;
+    }
+    return hit;
+}
+
+void Player::Move(core::Ref<Level> level, const float& dt) {
+    const float b = boxSize;
+    const float q = b / 2.1f;
+    const float x0 = transform.m[12];
+    const float y0 = transform.m[13];
+    const float z0 = transform.m[14];
+    float X = x0;
+    float Y = y0;
+    float Z = z0;
+    float& L = frameStep.x;
+    float& V = frameStep.y;
+    float& F = frameStep.z;
+    int code = 0;
+    int upperFirst = 0;
+
+    grounded = false;
+
+    if (wallRunning && level->GetCell(cellOf(x0 + L - static_cast<float>(wallSide)), cellOf(y0),
+                                      cellOf(z0)) == Level::CELL_EMPTY)
+        EndWallRun();
+
+    if (L != 0.0f) {
+        const float nx = x0 + L;
+        const float ny = y0;
+        const float nz = z0;
+        if (TestCells(level, nx, ny, nz, 0, L, code, upperFirst)) {
+            bool block = false;
+            const bool obstacle = isObstacle(code);
+            if (code == Level::CELL_SOLID)
+                block = true;
+            else if (code == Level::CELL_BEAM)
+                block = beamCooldown < 0.0f;
+            else if (obstacle)
+                block = ObstacleProbe(level, cellOf(L > 0.0f ? nx + q : nx + b - q), cellOf(ny + b / 2.0f),
+                                      cellOf(nz + q), cellOf(L > 0.0f ? nx + q : nx + b - q),
+                                      cellOf(ny + b / 2.0f), cellOf(nz + b - q));
+            else if (isWalkableSlope(code))
+                block = slopeSurface(code, nz, b) > fraction(ny) + 0.1f;
+            if (block) {
+                const float lateral = L;
+                L = 0.0f;
+                sideVelocity = 0.0f;
+                if (lateral > 0.0f)
+                    X = static_cast<float>(cellOf(nx + 1.0f)) - b - contactGap + (obstacle ? b / 2.3f : 0.0f);
+                else
+                    X = static_cast<float>(cellOf(nx + 1.0f)) - (obstacle ? b / 2.3f : 0.0f);
+                if (jumping && code == Level::CELL_SOLID &&
+                    level->GetCell(cellOf(nx + b / 2.0f), cellOf(ny) - 1, cellOf(nz)) == Level::CELL_EMPTY) {
+                    if (lateral > 0.0f) {
+                        animation.Play("WALLRUN_LEFT");
+                        wallSide = -1;
+                    } else {
+                        animation.Play("WALLRUN_RIGHT");
+                        wallSide = 1;
+                    }
+                    wallJumpTimer = 2.0f;
+                    wallRunning = true;
+                }
+            }
+        }
+    }
+
+    if (F != 0.0f) {
+        const float nx = x0 + L;
+        const float ny = y0;
+        const float nz = z0 + F;
+        if (F > 0.0f) {
+            upperFirst = 0;
+            if (TestCells(level, nx, ny, nz, 1, F, code, upperFirst)) {
+                EndWallRun();
+                if (isWalkableSlope(code)) {
+                    const float s = slopeSurface(code, nz, b);
+                    const float f = fraction(ny);
+                    const bool steep = code == Level::CELL_SLOPE;
+                    const float tilt = steep ? 0.2f : 0.1f;
+                    if (s >= f) {
+                        if (!jumping) {
+                            V = 0.0f;
+                            verticalVelocity = 0.0f;
+                        }
+                        if (speed > 0.0f)
+                            speed -= lowSpeedAcceleration * dt * (steep ? 0.3f : 0.1f);
+                        Y = y0 + (s - f) + contactGap;
+                        grounded = true;
+                    } else if (upperFirst) {
+                        if (!jumping)
+                            V = 0.5f * F;
+                        Y = y0 + s + contactGap;
+                    }
+                    slopeTilt = tilt;
+                } else if (code == Level::CELL_SOLID || isObstacle(code)) {
+                    // Slopes may end flush against a wall.
+                    const bool inSlope = isAnySlope(level->GetCell(cellOf(nx), cellOf(ny), cellOf(nz))) ||
+                                         isAnySlope(level->GetCell(cellOf(nx + b), cellOf(ny), cellOf(nz)));
+                    if (!inSlope && code == Level::CELL_SOLID) {
+                        frontHitObstacle = false;
+                        frontHit = true;
+                        Z = static_cast<float>(cellOf(nz + 1.0f)) - b - contactGap;
+                        F = 0.0f;
+                    } else if (!inSlope && ObstacleProbe(level, cellOf(nx + q), cellOf(ny + b / 2.0f),
+                                                         cellOf(nz + b / 2.0f), cellOf(nx + b - q),
+                                                         cellOf(ny + b / 2.0f), cellOf(nz + b / 2.0f))) {
+                        frontHitObstacle = true;
+                        frontHit = true;
+                        Z = static_cast<float>(cellOf(nz + 1.0f)) - b - contactGap + b / 2.0f;
+                        F = 0.0f;
+                    }
+                }
+            }
+        } else {
+            // Backwards the face cell is the back of the box itself, where a solid
+            // sample never counts as a hit: the code alone decides.
+            TestCells(level, nx, ny, nz, 1, F, code, upperFirst);
+            if (code == Level::CELL_SOLID) {
+                F = 0.0f;
+                speed = 0.0f;
+                Z = static_cast<float>(cellOf(nz + 1.0f));
+            }
+        }
+    }
+
+    if (V != 0.0f) {
+        const float nx = x0 + L;
+        const float ny = y0 + V;
+        const float nz = z0 + F;
+        if (V > 0.0f) {
+            if (TestCells(level, nx, ny, nz, 2, V, code, upperFirst) && code == Level::CELL_SOLID) {
+                V = 0.0f;
+                verticalVelocity = 0.0f;
+                Y = static_cast<float>(cellOf(ny + 1.0f)) - b - contactGap;
+            }
+        } else if (TestCells(level, nx, ny, nz, 2, V, code, upperFirst)) {
+            SmokePuff();
+            EndWallRun();
+            const bool wasBalancing = balancing;
+            balancing = false;
+            if (code == Level::CELL_SOLID) {
+                V = 0.0f;
+                verticalVelocity = 0.0f;
+                Y = static_cast<float>(cellOf(ny + 1.0f));
+            } else if (isObstacle(code)) {
+                if (ObstacleProbe(level, cellOf(nx + q), cellOf(ny - q), cellOf(nz + b / 2.0f),
+                                  cellOf(nx + b - q), cellOf(ny - q), cellOf(nz + b / 2.0f))) {
+                    V = 0.0f;
+                    verticalVelocity = 0.0f;
+                    landedOnObstacle = true;
+                    Y = static_cast<float>(cellOf(ny + 1.0f)) - b / 2.3f;
+                }
+            } else if (isWalkableSlope(code)) {
+                const float s = slopeSurface(code, nz, b);
+                const float f = fraction(ny);
+                if (f < s + 0.02f) {
+                    if (!jumping)
+                        Y = Y + V + (s - f) + 0.02f;
+                    V = 0.0f;
+                    verticalVelocity = 0.0f;
+                }
+            } else if (code == Level::CELL_BEAM && beamCooldown < 0.0f) {
+                if (!wasBalancing) {
+                    sideVelocity += static_cast<float>(std::rand() % 50 - 25) * 0.125f;
+                    animation.Play("BALANCING");
+                    jumping = false;
+                }
+                V = 0.0f;
+                verticalVelocity = 0.0f;
+                balancing = true;
+                Y = static_cast<float>(cellOf(ny + 1.0f));
+                X = X + ((static_cast<float>(hitX) + 0.5f - b / 2.0f) - X) * 0.2f * dt * 60.0f;
+            }
+            if (wasBalancing && !balancing) {
+                L = 0.0f;
+                animation.Play("RUN");
+            }
+            if (code == Level::CELL_SOLID) {
+                grounded = true;
+                beamCooldown = -0.1f;
+            }
+        }
+    }
+
+    const slm::vec3 moved(X + (balancing ? 0.0f : L) - x0, Y + V - y0, Z + F - z0);
+    transform = transform * slm::translate(moved);
+}
+
+void Player::UpdateShadow(core::Ref<Level> level) {
+    const float b = boxSize;
+    const float x = transform.m[12];
+    const float y = transform.m[13];
+    const float z = transform.m[14];
+    shadowPosition = slm::vec3(x, 0.0f, z);
+    const int xs = cellOf(x + b / 2.0f);
+    const int zBack = cellOf(z);
+    const int zFront = cellOf(z + b);
+    for (int j = cellOf(y); j >= 0; --j) {
+        heightAboveGround = y - static_cast<float>(j) - 1.0f;
+        const int front = level->GetCell(xs, j, zFront);
+        if (level->GetCell(xs, j, zBack) == Level::CELL_SOLID || front == Level::CELL_SOLID) {
+            shadowPosition.y = static_cast<float>(j) + 1.05f;
+            return;
+        }
+        if (isWalkableSlope(front)) {
+            shadowPosition.y = static_cast<float>(j) + slopeSurface(front, z, b) + 0.05f;
+            return;
+        }
     }
 }

@@ -32,6 +32,24 @@ public:
     void Initialize(core::Ref<render::Mesh> model, core::Ref<render::Sprite3D> shadow,
                     core::Ref<render::Sprite3D> smokeSprite);
 
+    // Puts the dog at the level's start, waiting in its idle clip at speed 0 with
+    // the base speed cap, and brings the level back to its start. Smoke puffs go
+    // out; falling confetti keeps falling.
+    void Reset(core::Ref<Level> level);
+
+    // Applies this frame's displacement one axis at a time (lateral, forward,
+    // vertical), testing the leading face of the box against the level's cells:
+    // blocks, wall runs, slopes, front hits, landings, obstacles and the beam.
+    void Move(core::Ref<Level> level, const float& dt);
+    // Samples the four corners of the box's leading face on an axis (0 x, 1 z, 2 y)
+    // in the direction's sign. code gets the last non-empty sample's code; on the z
+    // axis upperFirst is set when an upper sample is the first that counts. A box
+    // that pokes out of the grid on its leading side hits nothing.
+    bool TestCells(core::Ref<Level> level, float x, float y, float z, int axis, float direction, int& code,
+                   int& upperFirst);
+    // Finds the first solid or slope surface below the dog for its shadow.
+    void UpdateShadow(core::Ref<Level> level);
+
     // Draws the dog, its shadow, the active smoke puffs and the confetti; the
     // effects age by frames.
     void Render(float frames);
@@ -122,4 +140,7 @@ private:
 
     // A puff placed at the offset behind the dog, its z axis pointing back and up.
     slm::mat4 PuffTransform(float ox, float oy, float oz) const;
+    // Whether either of two cells holds an obstacle.
+    static bool ObstacleProbe(Level* level, int x0, int y0, int z0, int x1, int y1, int z1);
+    void EndWallRun();
 };
