@@ -1,6 +1,7 @@
 #include "Camera.h"
 
 #include "GameSettings.h"
+#include "Level.h"
 #include "Player.h"
 #include "slm/transform.h"
 
@@ -27,6 +28,15 @@ slm::vec3 translationOf(const slm::mat4& m) {
 }
 
 const slm::vec3 UP(0.0f, 1.0f, 0.0f);
+
+const float LOWEST_HEIGHT_OFFSET = -2.0f;
+const float HEIGHT_STEP = 0.5f;
+
+// The cell coordinate of v, truncated towards zero; a value no cell can have reads
+// as -1, which lies outside the grid.
+int cellOf(float v) {
+    return std::fabs(v) < 1.0e6f ? static_cast<int>(std::trunc(v)) : -1;
+}
 
 } // namespace
 
@@ -117,6 +127,19 @@ void Camera::Update(const Player& player, float f, bool smooth) {
         currentMatrix = targetMatrix;
     }
     perspectiveCamera->setTransform(currentMatrix);
+}
+
+void Camera::UpdateHeight(const Level& level) {
+    const slm::vec3 c = Position();
+    const int x = cellOf(c.x);
+    const int z = cellOf(c.z) + 3;
+    const unsigned char ahead = level.GetCell(x, cellOf(c.y), z);
+    if (ahead != Level::CELL_EMPTY && ahead != Level::CELL_FINISH) {
+        if (heightOffset > LOWEST_HEIGHT_OFFSET)
+            heightOffset -= HEIGHT_STEP;
+    } else if (level.GetCell(x, cellOf(c.y + 0.5f), z) == Level::CELL_EMPTY && heightOffset < 0.0f) {
+        heightOffset += HEIGHT_STEP;
+    }
 }
 
 slm::vec3 Camera::Position() const {

@@ -6,6 +6,7 @@
 #include "slm/mat4.h"
 #include "slm/vec3.h"
 
+class Level;
 class Player;
 
 // The camera rig of a level: a perspective camera that orbits the running dog and a
@@ -26,6 +27,13 @@ public:
     // One step of the orbit after the player, frames being the step in 1/60 s.
     // Without smooth the current matrix jumps to its target.
     void Update(const Player& player, float frames, bool smooth);
+    // Keeps the eye out of the level's blocks, once per update after Update: with c
+    // the camera position and z the cell three ahead of it, the height offset drops by
+    // 0.5 (not below -2) while the cell (c.x, c.y, z) holds anything but the finish,
+    // and rises by 0.5 (not above 0) while the cell (c.x, c.y + 0.5, z) is empty.
+    // Cells are read through Level::GetCell, so outside the grid they are empty.
+    void UpdateHeight(const Level& level);
+
     // The camera position: the translation of the current matrix.
     slm::vec3 Position() const;
 
