@@ -43,9 +43,12 @@ public:
     PoolBlock(const PoolBlock&) = delete;
     PoolBlock& operator=(const PoolBlock&) = delete;
 
+    // Forgets the block first: a failed return is raised once, never tried again.
     void release() {
-        if (block)
-            core::MemoryManager::get()->free(&block, tag, line);
+        short* returned = block;
+        block = nullptr;
+        if (returned)
+            core::MemoryManager::get()->free(&returned, tag, line);
     }
     short* data() const { return block; }
 

@@ -145,6 +145,7 @@ TEST_F(PrimitivesTest, AddMeshRefusesTheTriangleThatWouldLeaveTheSixteenBitRange
     MeshData two = primitivesTriangle(0);
     two.positions.insert(two.positions.end(), {32000, 0, 0, 32767, 0, 0, 32000, 100, 0});
     two.texCoords.insert(two.texCoords.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    two.normals.insert(two.normals.end(), {0, 0, 120, 0, 0, 120, 0, 0, 120});
     MeshData loaded = two;
     loaded.positionScale = 1.0f;
     loaded.positionBias[0] = 0.0f;
