@@ -1,0 +1,172 @@
+// Each theme's world and obstacles, read back from their files, around a small test
+// level seen as the game sees it: from behind the dog, the backdrop following the
+// camera, the level's two lights set as a level sets them.
+
+#include "SceneShotFixture.h"
+
+#include "scenes/MeshBuilder.h"
+#include "scenes/SceneKit.h"
+#include "scenes/ScenesModule.h"
+#include "scenes/ThemeStyle.h"
+
+#include "core/MemoryStream.h"
+#include "core/String.h"
+#include "render/Group.h"
+#include "render/Light.h"
+#include "render/Mesh.h"
+#include "render/SkinnedMesh.h"
+#include "render/loaders/Loader.h"
+#include "slm/transform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using scenes::SceneKit;
+
+class ThemeSceneShotTest : public movra_test::SceneShotFixture {
+protected:
+    void TearDown() override {
+        loaded.clear();
+        SceneShotFixture::TearDown();
+    }
+
+    // Builds the named scene, writes it and reads the file back.
+    render::World* load(const std::string& name) {
+        core::Ref<render::World> built = ScenesModule::build(name, graphics);
+        std::vector<unsigned char> bytes = ScenesModule::fileOf(built);
+        core::Ref<core::MemoryStream> stream =
+            new core::MemoryStream(bytes.data(), static_cast<int>(bytes.size()), false);
+        core::Vector<core::Ref<render::Object3D>> objects;
+        render::Loader::loadStream(stream, core::String(name.c_str()), graphics, objects);
+        EXPECT_GE(objects.size, 1);
+        render::World* world = objects.size ? dynamic_cast<render::World*>(objects[0].ptr) : nullptr;
+        EXPECT_NE(nullptr, world) << name;
+        loaded.push_back(world);
+        return world;
+    }
+
+    void place(render::Node* node, const slm::mat4& m) {
+        slm::mat4 transform = m * *node->getCompositeTransform();
+        node->render(graphics, &transform, 0xFFFF);
+    }
+
+    std::vector<core::Ref<render::World>> loaded;
+};
+
+TEST_F(ThemeSceneShotTest, EachThemeWorldWithItsObstaclesAroundATestLevel) {
+    render::World* dogScene = load("Misc/dog2.m3g");
+    ASSERT_NE(nullptr, dogScene);
+    render::Mesh* dog =
+        dynamic_cast<render::Mesh*>(static_cast<render::Group*>(dogScene->getChild(0))->getChild(0));
+    ASSERT_NE(nullptr, dog);
+    std::vector<std::vector<unsigned char>> frames;
+    for (int theme = 1; theme <= 5; ++theme) {
+        SCOPED_TRACE(theme);
+        const std::string folder = "Themes/Theme" + std::to_string(theme);
+        render::World* world = load(folder + "/world.m3g");
+        render::World* obstacles = load(folder + "/Obstacles.m3g");
+        ASSERT_NE(nullptr, world);
+        ASSERT_NE(nullptr, obstacles);
+        const scenes::ThemeStyle& style = scenes::ThemeStyle::get(theme);
+
+        core::Ref<render::Camera> camera = new render::Camera();
+        camera->setPerspective(55.0f, 16.0f / 9.0f, 0.1f, 400.0f);
+        world->activeCamera = camera;
+        render::Light* secondary = dynamic_cast<render::Light*>(world->getChild(2));
+        render::Light* primary = dynamic_cast<render::Light*>(world->getChild(3));
+        ASSERT_NE(nullptr, secondary);
+        ASSERT_NE(nullptr, primary);
+        primary->color = style.sun;
+        primary->intensity = theme == 4 ? 2.5f : 1.1f;
+        primary->setTransform(
+            slm::lookAt(slm::vec3(0, 0, 0), slm::vec3(-0.3f, -1.0f, 0.5f), slm::vec3(0, 1, 0)));
+        secondary->color = style.fill;
+        secondary->intensity = theme == 4 ? 0.8f : 0.6f;
+        secondary->setTransform(
+            slm::lookAt(slm::vec3(0, 0, 0), slm::vec3(0.6f, -0.3f, -0.6f), slm::vec3(0, 1, 0)));
+
+        const slm::vec3 dogAt(10.0f, 1.0f, 3.0f);
+        const slm::vec3 focus = dogAt + slm::vec3(0.25f, 0.75f, 0.0f);
+        const slm::vec3 eye = focus + slm::vec3(0.0f, 1.3f, -3.0f);
+        camera->setTransform(slm::lookAt(eye, focus, slm::vec3(0, 1, 0)));
+        render::Mesh* backdrop = dynamic_cast<render::Mesh*>(world->getChild(4));
+        ASSERT_NE(nullptr, backdrop);
+        backdrop->setTranslation(15.0f, eye.y - 36.0f, eye.z + 120.0f);
+
+        // A track five cells wide with a step, the obstacles, the beam and the finish.
+        scenes::MeshBuilder ground;
+        ground.box(slm::vec3(8, 0, 0), slm::vec3(13, 1, 40));
+        ground.box(slm::vec3(8, 1, 26), slm::vec3(10, 2, 30));
+        core::Ref<render::Mesh> track = SceneKit::mesh(
+            ground, graphics,
+            SceneKit::appearance(SceneKit::material(0x8888AA, 0xFF000000u | style.ground, 0), nullptr));
+
+        dog->animate(11433 + 300);
+        draw(world);
+        place(track, slm::mat4(1.0f));
+        for (int i = 0; i < 7; ++i)
+            place(obstacles->getChild(i),
+                  slm::translate(slm::vec3(8.0f + (i * 2) % 5, 1.0f, 6.0f + 2.5f * i)));
+        for (int z = 0; z < 4; ++z)
+            place(obstacles->getChild(8), slm::translate(slm::vec3(11.0f, 1.0f, 27.0f + z)));
+        for (int x = 8; x < 13; ++x)
+            place(obstacles->getChild(7), slm::translate(slm::vec3(float(x), 1.0f, 36.0f)));
+        place(dog, slm::translate(dogAt + slm::vec3(0.25f, 0.0f, 0.0f)) * slm::scale(0.58f));
+        graphics->flushBatchers();
+        frames.push_back(shot());
+
+        // The same world looking back to the start, where the camera begins.
+        camera->setTransform(slm::lookAt(dogAt + slm::vec3(-4.2f, 2.0f, 9.1f), focus, slm::vec3(0, 1, 0)));
+        draw(world);
+        place(track, slm::mat4(1.0f));
+        for (int i = 0; i < 7; ++i)
+            place(obstacles->getChild(i),
+                  slm::translate(slm::vec3(8.0f + (i * 2) % 5, 1.0f, 6.0f + 2.5f * i)));
+        place(dog, slm::translate(dogAt + slm::vec3(0.25f, 0.0f, 0.0f)) * slm::scale(0.58f));
+        graphics->flushBatchers();
+        frames.push_back(shot());
+        // One theme at a time, as the game holds them.
+        loaded.resize(1);
+    }
+    keep(frames, 2);
+}
+
+TEST_F(ThemeSceneShotTest, EveryObstacleOfEveryThemeCloseUp) {
+    std::vector<std::vector<unsigned char>> frames;
+    for (int theme = 1; theme <= 5; ++theme) {
+        SCOPED_TRACE(theme);
+        const std::string folder = "Themes/Theme" + std::to_string(theme);
+        render::World* world = load(folder + "/world.m3g");
+        render::World* obstacles = load(folder + "/Obstacles.m3g");
+        ASSERT_NE(nullptr, world);
+        ASSERT_NE(nullptr, obstacles);
+        core::Ref<render::Camera> camera = new render::Camera();
+        camera->setPerspective(45.0f, 16.0f / 9.0f, 0.1f, 400.0f);
+        world->activeCamera = camera;
+        const slm::vec3 eye(4.5f, 3.4f, -4.4f);
+        camera->setTransform(slm::lookAt(eye, slm::vec3(4.5f, 1.3f, 1.6f), slm::vec3(0, 1, 0)));
+        render::Mesh* backdrop = dynamic_cast<render::Mesh*>(world->getChild(4));
+        backdrop->setTranslation(15.0f, eye.y - 36.0f, eye.z + 120.0f);
+        scenes::MeshBuilder ground;
+        ground.box(slm::vec3(-1, 0, 0), slm::vec3(10, 1, 3));
+        core::Ref<render::Mesh> floor = SceneKit::mesh(
+            ground, graphics,
+            SceneKit::appearance(
+                SceneKit::material(0x8888AA, 0xFF000000u | scenes::ThemeStyle::get(theme).ground, 0),
+                nullptr));
+        draw(world);
+        place(floor, slm::mat4(1.0f));
+        for (int i = 0; i < 9; ++i)
+            place(obstacles->getChild(i), slm::translate(slm::vec3(float(i), 1.0f, i % 2 ? 1.4f : 0.2f)));
+        graphics->flushBatchers();
+        frames.push_back(shot());
+        loaded.clear();
+    }
+    keep(frames, 2);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "PropKit.h"
+
+#include "Canvas.h"
+#include "SceneKit.h"
+
+#include "slm/transform.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace scenes {
+
+namespace {
+
+const unsigned int COLOURS[PropKit::COLOUR_COUNT] = {
+    0xF6EBD2, 0xF6C632, 0xC8901A, 0xE0403A, 0xF4892A, 0xFFDD3C, 0x52B848, 0x3C7DE0,
+    0x9A5AD8, 0xF58AB4, 0xF8F8F6, 0x2A2A30, 0xB07A44, 0x9AA0A8, 0x8CCBF2, 0x36B0A6};
+const float A = 128.0f;
+
+float patchU(int c) {
+    return ((c % 8) * 16 + 8) / A;
+}
+float patchV(int c) {
+    return (64 + (c / 8) * 16 + 8) / A;
+}
+
+} // namespace
+
+core::Ref<render::Image2D> PropKit::atlas() {
+    Canvas canvas(128, 128, false);
+    cairo_t* cr = canvas.cr();
+    uint32_t seed = 77;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    // Grass seen from above.
+    canvas.setColor(0x62BC44);
+    cairo_rectangle(cr, 0, 0, 64, 64);
+    cairo_fill(cr);
+    for (int i = 0; i < 160; ++i) {
+        double x = next() * 64, y = next() * 64;
+        canvas.setColor(next() < 0.5 ? 0x4A9E34 : 0x86D460, 0.8);
+        cairo_rectangle(cr, x, y, 1.2, 2.5 + next() * 2);
+        cairo_fill(cr);
+    }
+    // The side: earth under a fringe of grass.
+    canvas.setColor(0x9A6434);
+    cairo_rectangle(cr, 64, 0, 64, 64);
+    cairo_fill(cr);
+    for (int i = 0; i < 26; ++i) {
+        double x = 64 + next() * 60, y = 16 + next() * 46, r = 1.5 + next() * 3;
+        canvas.setColor(next() < 0.5 ? 0x7C4C26 : 0xB27C4A);
+        cairo_new_path(cr);
+        cairo_arc(cr, x, y, r, 0, 6.2832);
+        cairo_fill(cr);
+    }
+    canvas.setColor(0x62BC44);
+    cairo_move_to(cr, 64, 0);
+    cairo_line_to(cr, 128, 0);
+    cairo_line_to(cr, 128, 10);
+    for (int i = 16; i >= 0; --i)
+        cairo_line_to(cr, 64 + i * 4, 10 + ((i % 2) ? 5 : 0) + next() * 2);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    for (int c = 0; c < COLOUR_COUNT; ++c) {
+        canvas.setColor(COLOURS[c]);
+        cairo_rectangle(cr, (c % 8) * 16, 64 + (c / 8) * 16, 16, 16);
+        cairo_fill(cr);
+    }
+    canvas.setColor(0xFFFFFF);
+    cairo_rectangle(cr, 0, 96, 128, 32);
+    cairo_fill(cr);
+    return canvas.image();
+}
+
+core::Ref<render::Appearance> PropKit::appearance(render::Graphics3D* graphics) {
+    core::Ref<render::Image2D> image = atlas();
+    core::Ref<render::Texture2D> texture = SceneKit::texture(graphics, image, true, true);
+    return SceneKit::appearance(SceneKit::material(0xFFFFFF, 0xFFFFFFFF, 0x202020, 0x303030, 20.0f), texture);
+}
+
+void PropKit::paint(MeshBuilder& b, int first, int colour) {
+    const float u = patchU(colour), v = patchV(colour);
+    b.forEach(first, [&](MeshVertex& vertex) {
+        vertex.u = u;
+        vertex.v = v;
+    });
+}
+
+void PropKit::block(MeshBuilder& b, const slm::vec3& mn, const slm::vec3& mx) {
+    b.resetPlacement();
+    const int first = b.box(mn, mx);
+    // Faces +x, -x, +y, -y, +z, -z, four vertices each, texture coordinates 0 to 1.
+    for (int face = 0; face < 6; ++face) {
+        float u0 = 65.0f, v0 = 0.5f, u1 = 127.0f, v1 = 63.0f;
+        if (face == 2) {
+            u0 = 1.0f;
+            v0 = 1.0f;
+            u1 = 63.0f;
+        } else if (face == 3) {
+            u0 = 66.0f;
+            v0 = 40.0f;
+            u1 = 126.0f;
+            v1 = 62.0f;
+        }
+        for (int k = 0; k < 4; ++k) {
+            MeshVertex& v = b.vertices[first + face * 4 + k];
+            v.u = (u0 + (u1 - u0) * v.u) / A;
+            v.v = (v0 + (v1 - v0) * v.v) / A;
+        }
+    }
+}
+
+void PropKit::bone(MeshBuilder& b, const slm::mat4& place, int colour) {
+    const int first = b.vertexCount();
+    b.setPlacement(place * slm::translate(slm::vec3(-0.17f, 0.0f, 0.0f)) * slm::rotateZ(-1.5707963f));
+    b.frustum(0.055f, 0.055f, 0.34f, 12, false);
+    for (float x : {-0.19f, 0.19f})
+        for (float y : {-0.055f, 0.055f}) {
+            b.setPlacement(place * slm::translate(slm::vec3(x, y, 0.0f)));
+            b.ellipsoid(slm::vec3(0.075f, 0.07f, 0.07f), 12, 8);
+        }
+    b.resetPlacement();
+    paint(b, first, colour);
+}
+
+void PropKit::stroke(MeshBuilder& b, const slm::mat4& place, float px, float py, float qx, float qy,
+                     float width, float depth, int colour) {
+    const int first = b.vertexCount();
+    const float dx = qx - px, dy = qy - py;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float angle = std::atan2(dy, dx);
+    b.setPlacement(place * slm::translate(slm::vec3(px, py, 0.0f)) * slm::rotateZ(angle));
+    b.box(slm::vec3(0.0f, -width / 2, -depth / 2), slm::vec3(length, width / 2, depth / 2));
+    for (int end = 0; end < 2; ++end) {
+        b.setPlacement(place * slm::translate(slm::vec3(end ? qx : px, end ? qy : py, -depth / 2)) *
+                       slm::rotateX(1.5707963f));
+        b.frustum(width / 2, width / 2, depth, 16, true);
+    }
+    b.resetPlacement();
+    paint(b, first, colour);
+}
+
+} // namespace scenes
