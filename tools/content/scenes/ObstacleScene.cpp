@@ -317,11 +317,10 @@ void lid(MeshBuilder& b, const slm::mat4& place, float r, float h, int t, int si
 void roughen(MeshBuilder& b, int first, const slm::vec3& centre, float amount, uint32_t seed) {
     b.forEach(first, [&](MeshVertex& v) {
         // The same displacement for every vertex at one position, so seams stay shut.
-        int qx = static_cast<int>(std::lround(v.position.x * 1000.0f));
-        int qy = static_cast<int>(std::lround(v.position.y * 1000.0f));
-        int qz = static_cast<int>(std::lround(v.position.z * 1000.0f));
-        uint32_t h = seed ^ static_cast<uint32_t>(qx * 73856093) ^ static_cast<uint32_t>(qy * 19349663) ^
-                     static_cast<uint32_t>(qz * 83492791);
+        uint32_t qx = static_cast<uint32_t>(std::lround(v.position.x * 1000.0f));
+        uint32_t qy = static_cast<uint32_t>(std::lround(v.position.y * 1000.0f));
+        uint32_t qz = static_cast<uint32_t>(std::lround(v.position.z * 1000.0f));
+        uint32_t h = seed ^ (qx * 73856093u) ^ (qy * 19349663u) ^ (qz * 83492791u);
         h = h * 2654435761u;
         float n = ((h >> 8) & 0xFFFF) / 65535.0f - 0.5f;
         slm::vec3 d = v.position - centre;
