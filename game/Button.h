@@ -5,6 +5,7 @@
 #include "Text.h"
 #include "core/Ref.h"
 #include "core/String.h"
+#include "core/TypeName.h"
 #include "core/Vector.h"
 
 // A touch button: a sprite face with child texts over it and a name its screen knows it
@@ -45,3 +46,5 @@ private:
     Button(const Button&) = delete;
     Button& operator=(const Button&) = delete;
 };
+
+MOVRA_TYPE_NAME(Button, "class Button")
