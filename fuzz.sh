@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, and runs each from its seed corpus in fuzz/corpus.
 #   ./fuzz.sh [seconds] [target...]
 # seconds: how long each target runs (default 600); targets: loader_front,
-# m3g_sections, xml_glue (default all). New inputs go to build/fuzz/corpus/<target>;
+# m3g_sections, xml_glue, map_load (default all). New inputs go to build/fuzz/corpus/<target>;
 # a finding is written to build/fuzz/findings/<target>/ and fails the run. Copy a
 # fixed finding into fuzz/corpus/<target> so that the test suite replays it.
 set -euo pipefail
@@ -13,7 +13,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(loader_front m3g_sections xml_glue)
+  targets=(loader_front m3g_sections xml_glue map_load)
 fi
 
 launcher=()
