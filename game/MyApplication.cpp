@@ -9,6 +9,8 @@
 #include "core/FileSystem.h"
 #include "hal/System.h"
 #include "render/Graphics3D.h"
+#include "screens/Levelselect.h"
+#include "screens/Map.h"
 
 #include <cmath>
 
@@ -84,8 +86,8 @@ void MyApplication::createDevice(render::Graphics3D* graphics) {
     Frame(graphics, [&loading] { loading->Render(false); });
 
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Game
-    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Map
-    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Levelselect
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Map());
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Levelselect());
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // PauseMenu
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Credits
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Ending
