@@ -10,6 +10,7 @@
 #include "hal/System.h"
 #include "render/Graphics3D.h"
 #include "screens/Levelselect.h"
+#include "screens/MainMenu.h"
 #include "screens/Map.h"
 
 #include <cmath>
@@ -73,7 +74,7 @@ void MyApplication::createDevice(render::Graphics3D* graphics) {
 
     engine->Set();
 
-    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // MainMenu
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) MainMenu());
     engine->SwitchScreen(GameEngine::MAIN_MENU, GameEngine::MUSIC_RULE);
 
     // The one loading frame: the text "Loading" at the screen's centre.
