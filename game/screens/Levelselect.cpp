@@ -20,18 +20,19 @@ const float GROUP_NOTICE_AFTER = 0.5f;
 const float SELECTED_GROWTH = 1.2f;
 
 const unsigned int MESSAGE_COLOR = 0xFF3333FFu;
-const unsigned int NOTICE_COLOR = 0xFFD800FFu;
+const unsigned int NOTICE_COLOR = 0x44DD44FFu;
 const unsigned int RECORD_COLOR = 0xFFFFFFFFu;
 
-// The two lines of each message; ids 0 to 2 hold the notices, id 0 draws nothing.
+// The two lines of each message; id 0 draws nothing, ids 1 and 2 are the notices, broken
+// like the others so that the longer one fits the screen at the message's full size.
 struct MessageLines {
     const char* first;
     const char* second;
 };
 const MessageLines MESSAGES[] = {
     {nullptr, nullptr},
-    {"New level unlocked!", nullptr},
-    {"New level group unlocked!", nullptr},
+    {"New level", "unlocked!"},
+    {"New level group", "unlocked!"},
     {"Collect 5", "golden bones!"},
     {"Collect 10", "golden bones!"},
     {"Collect 15", "golden bones!"},
@@ -341,16 +342,21 @@ void Levelselect::DrawTimes(int level) {
     }
 }
 
+const char* Levelselect::MessageLine(int id, int line) {
+    if (id <= MESSAGE_NONE || id >= MESSAGE_COUNT || line < 0 || line > 1)
+        return nullptr;
+    return line == 0 ? MESSAGES[id].first : MESSAGES[id].second;
+}
+
 void Levelselect::DrawMessage() {
     if (!message->PopIn())
         return;
-    if (messageId <= MESSAGE_NONE || messageId >= MESSAGE_COUNT)
+    const char* first = MessageLine(messageId, 0);
+    if (!first)
         return;
-    const MessageLines& m = MESSAGES[messageId];
     const float y = GameSettings::screenHeight / 3.5f;
     const float h = message->LineHeight();
     message->text->color = messageId <= MESSAGE_GROUP_UNLOCKED ? NOTICE_COLOR : MESSAGE_COLOR;
-    message->DrawLine(m.first, y + h);
-    if (m.second)
-        message->DrawLine(m.second, y + 2.0f * h);
+    message->DrawLine(first, y + h);
+    message->DrawLine(MessageLine(messageId, 1), y + 2.0f * h);
 }

@@ -52,6 +52,8 @@ public:
     // The message a press on the LOCK button at list position p of a level in the group
     // gives; the current one when the rule names none.
     static int LockMessage(int levelGroup, int position, int current);
+    // Line 0 or 1 of a message; null for id 0 and ids outside the table.
+    static const char* MessageLine(int id, int line);
     // m:ss:hh, minutes, seconds and hundredths of the milliseconds.
     static core::String FormatTime(int milliseconds);
 

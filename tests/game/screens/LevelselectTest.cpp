@@ -155,6 +155,34 @@ TEST_F(LevelselectTest, PressingALockButtonShowsItsMessageForTwoSeconds) {
     EXPECT_EQ(0, screen->selected);
 }
 
+TEST_F(LevelselectTest, EveryMessageLineFitsTheScreenAtItsLargest) {
+    const char* const expected[8][2] = {{nullptr, nullptr},
+                                        {"New level", "unlocked!"},
+                                        {"New level group", "unlocked!"},
+                                        {"Collect 5", "golden bones!"},
+                                        {"Collect 10", "golden bones!"},
+                                        {"Collect 15", "golden bones!"},
+                                        {"Complete", "more levels!"},
+                                        {"Collect 23", "golden bones!"}};
+    core::Ref<Text> text = new Text(core::String(""), true);
+    text->SetScale(MessageTimer::FullScale() * 1.16f);
+    for (int id = 0; id < 8; ++id) {
+        for (int line = 0; line < 2; ++line) {
+            SCOPED_TRACE(std::to_string(id) + " " + std::to_string(line));
+            const char* shown = Levelselect::MessageLine(id, line);
+            if (!expected[id][line]) {
+                EXPECT_EQ(nullptr, shown);
+                continue;
+            }
+            ASSERT_NE(nullptr, shown);
+            EXPECT_STREQ(expected[id][line], shown);
+            text->SetText(shown);
+            EXPECT_LT(text->width, 1280.0f);
+        }
+    }
+    EXPECT_EQ(nullptr, Levelselect::MessageLine(8, 0));
+}
+
 TEST_F(LevelselectTest, TimesPrintAsMinutesSecondsAndHundredths) {
     const std::pair<int, const char*> cases[] = {
         {61234, "1:01:23"}, {0, "0:00:00"}, {999, "0:00:99"}, {59999, "0:59:99"}, {600000, "10:00:00"}};
