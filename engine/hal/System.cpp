@@ -50,17 +50,20 @@ unsigned int getTimeMs() {
 void debugOutput(const char* text, int length) {
     if (!text || length <= 0)
         return;
+    // On this platform the debugger output is the terminal too: a text goes to the
+    // console while it is open, else to the debugger, never to both.
+    winapi::HANDLE console = winapi::GetStdHandle(winapi::STD_OUTPUT_HANDLE);
     winapi::WCHAR buffer[OUTPUT_UNITS + 1];
     for (int start = 0; start < length; start += OUTPUT_UNITS) {
         int count = length - start < OUTPUT_UNITS ? length - start : OUTPUT_UNITS;
         std::memset(buffer, 0, sizeof buffer);
         for (int i = 0; i < count; ++i)
             buffer[i] = static_cast<unsigned char>(text[start + i]);
-        winapi::OutputDebugStringW(buffer);
-        winapi::HANDLE console = winapi::GetStdHandle(winapi::STD_OUTPUT_HANDLE);
         if (console) {
             winapi::DWORD written = 0;
             winapi::WriteConsoleW(console, buffer, static_cast<winapi::DWORD>(count), &written, nullptr);
+        } else {
+            winapi::OutputDebugStringW(buffer);
         }
     }
 }

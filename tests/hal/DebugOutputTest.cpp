@@ -36,17 +36,21 @@ TEST_F(DebugOutput, EmptyTextWritesNothing) {
     EXPECT_EQ("", out.text());
 }
 
-TEST_F(DebugOutput, LongTextArrivesWholeOnDebuggerAndConsole) {
-    ASSERT_TRUE(winapi::AllocConsole());
-    for (int length : {1, 1023, 1024, 1025, 2040, 5000}) {
-        std::string text;
-        for (int i = 0; i < length; ++i)
-            text += static_cast<char>('a' + i % 26);
-        OutputCapture err(STDERR_FILENO);
-        OutputCapture out(STDOUT_FILENO);
-        HAL::debugOutput(text.c_str(), length);
-        EXPECT_EQ(text, err.text()) << length;
-        EXPECT_EQ(text, out.text()) << length;
+TEST_F(DebugOutput, LongTextArrivesWholeOnTheDebuggerOrTheOpenConsoleAlone) {
+    for (bool console : {false, true}) {
+        if (console) {
+            ASSERT_TRUE(winapi::AllocConsole());
+        }
+        for (int length : {1, 1023, 1024, 1025, 2040, 5000}) {
+            std::string text;
+            for (int i = 0; i < length; ++i)
+                text += static_cast<char>('a' + i % 26);
+            OutputCapture err(STDERR_FILENO);
+            OutputCapture out(STDOUT_FILENO);
+            HAL::debugOutput(text.c_str(), length);
+            EXPECT_EQ(console ? "" : text, err.text()) << length;
+            EXPECT_EQ(console ? text : "", out.text()) << length;
+        }
     }
 }
 
@@ -78,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(DebugLogOutput, LogReachesTheDebuggerAndTheOpenConsole) {
+TEST_F(DebugLogOutput, EachLogLineReachesTheTerminalOnce) {
     {
         OutputCapture err(STDERR_FILENO);
         OutputCapture out(STDOUT_FILENO);
@@ -90,7 +94,7 @@ TEST_F(DebugLogOutput, LogReachesTheDebuggerAndTheOpenConsole) {
     OutputCapture err(STDERR_FILENO);
     OutputCapture out(STDOUT_FILENO);
     debug->print(2, "low\n");
-    EXPECT_EQ("WARNING |low\n", err.text());
+    EXPECT_EQ("", err.text());
     EXPECT_EQ("WARNING |low\n", out.text());
 }
 

@@ -2,9 +2,11 @@
 
 #include "hal/winapi/Constants.h"
 #include "hal/winapi/Errors.h"
+#include "hal/winapi/Utf8.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace winapi {
@@ -32,54 +34,15 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Encodes one code point; returns the bytes written (at most 4).
-int encodeUtf8(std::uint32_t cp, char* out) {
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (cp >> 6));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (cp >> 12));
-        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (cp >> 18));
-    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
-}
-
-// Writes `length` units as UTF-8 through a fixed buffer; lone surrogates become U+FFFD.
+// Writes `length` units as UTF-8.
 bool writeUnits(int fd, const WCHAR* units, size_t length) {
-    char buffer[1024];
-    size_t used = 0;
-    for (size_t i = 0; i < length; ++i) {
-        std::uint32_t cp = units[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (used + 4 > sizeof buffer) {
-            if (!writeAll(fd, buffer, used))
-                return false;
-            used = 0;
-        }
-        used += static_cast<size_t>(encodeUtf8(cp, buffer + used));
-    }
-    return writeAll(fd, buffer, used);
+    const std::string text = utf16ToUtf8(units, length);
+    return writeAll(fd, text.data(), text.size());
 }
 
-bool standardOutputExists() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
+bool standardOutputExists() {
+    return fcntl(STDOUT_FILENO, F_GETFD) != -1;
+}
 
 BOOL openConsole() {
     if (consoleOpen) {
@@ -97,17 +60,17 @@ BOOL openConsole() {
 } // namespace
 
 void OutputDebugStringW(LPCWSTR text) {
-    if (!text)
-        return;
-    size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    writeUnits(STDERR_FILENO, text, length);
+    const std::string utf8 = utf16ToUtf8(text);
+    writeAll(STDERR_FILENO, utf8.data(), utf8.size());
 }
 
-BOOL AttachConsole(DWORD) { return openConsole(); }
+BOOL AttachConsole(DWORD) {
+    return openConsole();
+}
 
-BOOL AllocConsole() { return openConsole(); }
+BOOL AllocConsole() {
+    return openConsole();
+}
 
 BOOL FreeConsole() {
     if (!consoleOpen) {

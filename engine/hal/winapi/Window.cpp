@@ -6,6 +6,7 @@
 #include "hal/winapi/Messages.h"
 #include "hal/winapi/Sdl.h"
 #include "hal/winapi/SdlEvents.h"
+#include "hal/winapi/Utf8.h"
 #include "hal/winapi/WindowEvents.h"
 #include "hal/winapi/WindowRecord.h"
 
@@ -81,40 +82,12 @@ WindowClassRecord* findClass(LPCWSTR name) {
     return nullptr;
 }
 
-std::string toUtf8(LPCWSTR text) {
-    std::string result;
-    if (!text)
-        return result;
-    for (; *text; ++text) {
-        std::uint32_t c = *text;
-        if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
-            ++text;
-        }
-        if (c < 0x80) {
-            result.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            result.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            result.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            result.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            result.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            result.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            result.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return result;
+WindowState& stateOf(HWND window) {
+    return *static_cast<WindowState*>(window->userData);
 }
 
-WindowState& stateOf(HWND window) { return *static_cast<WindowState*>(window->userData); }
-
 bool liveWindow(HWND window) {
-    return window && std::find(windows.begin(), windows.end(), window) != windows.end() &&
-           !window->destroyed;
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end() && !window->destroyed;
 }
 
 bool checkWindow(HWND window) {
@@ -129,7 +102,9 @@ bool desktopMode(SDL_DisplayMode* mode) {
 }
 
 // Bits per pixel as the system counts them: 32 for 8-bit RGB in four bytes.
-int bitsOf(std::uint32_t format) { return SDL_BYTESPERPIXEL(format) * 8; }
+int bitsOf(std::uint32_t format) {
+    return SDL_BYTESPERPIXEL(format) * 8;
+}
 
 // SDL windows go before SDL stops; the records stay valid handles without them.
 void releaseSdlWindows() {
@@ -168,11 +143,17 @@ void setWindowMinimised(HWND window, bool minimised) {
         stateOf(window).minimised = minimised;
 }
 
-bool isWindowMinimised(HWND window) { return liveWindow(window) && stateOf(window).minimised; }
+bool isWindowMinimised(HWND window) {
+    return liveWindow(window) && stateOf(window).minimised;
+}
 
-HWND focusedWindow() { return focusWindow; }
+HWND focusedWindow() {
+    return focusWindow;
+}
 
-void setFocusedWindow(HWND window) { focusWindow = window; }
+void setFocusedWindow(HWND window) {
+    focusWindow = window;
+}
 
 SDL_Window* sdlWindowOf(HDC dc) {
     if (!dc || !liveWindow(dc->window))
@@ -232,8 +213,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
     return TRUE;
 }
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND, HMENU, HINSTANCE instance, LPVOID) {
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND, HMENU, HINSTANCE instance, LPVOID) {
     WindowClassRecord* windowClass = findClass(className);
     if (!windowClass) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -269,7 +250,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     int sdlY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
     int w = std::max(width == CW_USEDEFAULT ? 640 : width, 1);
     int h = std::max(height == CW_USEDEFAULT ? 480 : height, 1);
-    SDL_Window* sdlWindow = SDL_CreateWindow(toUtf8(windowName).c_str(), sdlX, sdlY, w, h, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(utf16ToUtf8(windowName).c_str(), sdlX, sdlY, w, h, flags);
     if (!sdlWindow) {
         SetLastError(ERROR_GEN_FAILURE);
         return nullptr;
@@ -318,7 +299,9 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return liveWindow(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+    return liveWindow(window) ? TRUE : FALSE;
+}
 
 BOOL ShowWindow(HWND window, int command) {
     if (!checkWindow(window))
@@ -406,7 +389,9 @@ HWND SetFocus(HWND window) {
     return previous;
 }
 
-HWND GetFocus() { return focusWindow; }
+HWND GetFocus() {
+    return focusWindow;
+}
 
 BOOL SetForegroundWindow(HWND window) {
     if (!checkWindow(window))
@@ -434,7 +419,9 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return captureWindow; }
+HWND GetCapture() {
+    return captureWindow;
+}
 
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (!checkWindow(window) || !rect)
@@ -483,7 +470,9 @@ HDC GetDC(HWND window) {
     return window->dc;
 }
 
-int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc) {
+    return dc ? 1 : 0;
+}
 
 HWND WindowFromDC(HDC dc) {
     if (!dc || !liveWindow(dc->window))
@@ -534,8 +523,8 @@ LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD) {
         return DISP_CHANGE_FAILED;
     int width = (mode->dmFields & DM_PELSWIDTH) ? static_cast<int>(mode->dmPelsWidth) : desktop.w;
     int height = (mode->dmFields & DM_PELSHEIGHT) ? static_cast<int>(mode->dmPelsHeight) : desktop.h;
-    int bits = (mode->dmFields & DM_BITSPERPEL) ? static_cast<int>(mode->dmBitsPerPel)
-                                                : bitsOf(desktop.format);
+    int bits =
+        (mode->dmFields & DM_BITSPERPEL) ? static_cast<int>(mode->dmBitsPerPel) : bitsOf(desktop.format);
     SDL_DisplayMode chosen;
     bool found = false;
     if (desktop.w == width && desktop.h == height && bitsOf(desktop.format) == bits) {
@@ -545,8 +534,8 @@ LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD) {
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count && !found; ++i) {
         SDL_DisplayMode candidate;
-        if (SDL_GetDisplayMode(0, i, &candidate) == 0 && candidate.w == width &&
-            candidate.h == height && bitsOf(candidate.format) == bits) {
+        if (SDL_GetDisplayMode(0, i, &candidate) == 0 && candidate.w == width && candidate.h == height &&
+            bitsOf(candidate.format) == bits) {
             chosen = candidate;
             found = true;
         }
