@@ -55,12 +55,14 @@ bool AudioManager::initialize() {
     if (deviceOpen)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        core::Debug::log(2, "Audio: no output device (%s); sounds are silent\n", SDL_GetError());
+        core::Debug::log(core::Debug::LEVEL_WARNING, "Audio: no output device (%s); sounds are silent\n",
+                         SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(OUTPUT_FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS, OUTPUT_BUFFER) != 0) {
-        core::Debug::log(2, "Audio: no output device (%s); sounds are silent\n", Mix_GetError());
+        core::Debug::log(core::Debug::LEVEL_WARNING, "Audio: no output device (%s); sounds are silent\n",
+                         Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -100,13 +102,14 @@ IAudioSource* AudioManager::createFromMemory(const char* name, const char* data,
             SDL_RWclose(stream);
         }
         if (!chunk)
-            core::Debug::log(2, "Audio: %s does not decode (%s); it is silent\n", name ? name : "",
-                             Mix_GetError());
+            core::Debug::log(core::Debug::LEVEL_WARNING, "Audio: %s does not decode (%s); it is silent\n",
+                             name ? name : "", Mix_GetError());
     }
     if (chunk) {
         channel = takeChannel();
         if (channel < 0) {
-            core::Debug::log(2, "Audio: no channel for %s; it is silent\n", name ? name : "");
+            core::Debug::log(core::Debug::LEVEL_WARNING, "Audio: no channel for %s; it is silent\n",
+                             name ? name : "");
             Mix_FreeChunk(chunk);
             chunk = nullptr;
         }

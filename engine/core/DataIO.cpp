@@ -25,7 +25,7 @@ String DataIO::getStreamName() { return stream ? stream->getName() : String(); }
 
 void DataIO::throwIOException(const char* message) {
     String name = getStreamName();
-    Debug::log(1, "IO error (%s): \"%s\"\n", name.c_str(), message);
+    Debug::log(Debug::LEVEL_ERROR, "IO error (%s): \"%s\"\n", name.c_str(), message);
     throw IOException(message, name);
 }
 

@@ -94,7 +94,7 @@ void Debug::write(const char* data, int length) {
 
 void Debug::setOutputFile(Stream* stream) {
     if (!stream)
-        print(0x100000, "Debug: setOutputFile: debug disabled\n");
+        print(LEVEL_LOG_STREAM, "Debug: setOutputFile: debug disabled\n");
     outputStream = stream;
 }
 

@@ -8,13 +8,26 @@
 namespace core {
 
 // The debug log: one print operation with a level bit and a printf format.
-// Level bits: 1 errors, 2 warnings, 4 loading, 8 start and stop, 0x10 memory
-// manager, 0x100 platform layer, 0x200 platform files, 0x1000 renderer,
-// 0x10000 framework, 0x100000 the log's stream switch, 0x400000 allocations,
-// 0x800000 frees, 0xe00000 free-block merges.
 class Debug {
 public:
     enum { TEXT_SIZE = 2048, MAX_MESSAGE_LENGTH = 2040 };
+
+    // Level bits. Errors and warnings are always written.
+    enum Level {
+        LEVEL_ERROR = 0x1,
+        LEVEL_WARNING = 0x2,
+        LEVEL_LOADING = 0x4,    // mounts, scenes, images, the level catalogue, frame rate
+        LEVEL_START_STOP = 0x8, // engine start and stop
+        LEVEL_MEMORY = 0x10,    // memory manager start
+        LEVEL_PLATFORM = 0x100, // console, sleep, window and full screen
+        LEVEL_FILES = 0x200,    // platform files
+        LEVEL_RENDERER = 0x1000,
+        LEVEL_FRAMEWORK = 0x10000,
+        LEVEL_LOG_STREAM = 0x100000, // the log's own stream switch
+        LEVEL_ALLOCATIONS = 0x400000,
+        LEVEL_FREES = 0x800000,
+        LEVEL_MERGES = 0xe00000 // free-block merges: selected by 0x200000, 0x400000 or 0x800000
+    };
 
     Debug();
     ~Debug();

@@ -16,7 +16,8 @@ FileStream::~FileStream() {
     try {
         close();
     } catch (const Movra3DException& e) {
-        Debug::log(1, "FileStream: closing \"%s\" failed (%s)\n", name.c_str(), e.message ? e.message : "");
+        Debug::log(Debug::LEVEL_ERROR, "FileStream: closing \"%s\" failed (%s)\n", name.c_str(),
+                   e.message ? e.message : "");
     }
 }
 

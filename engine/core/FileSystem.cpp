@@ -27,7 +27,8 @@ void FileSystem::addArchive(Archive* archive, const String& mountPath) {
         throw IOException("FileSystem::addArchive: No archive", mountPath);
     Ref<Archive> held = archive;
     String archiveName = archive->getName();
-    Debug::log(4, "FileSystem: Mounting archive: \"%s\" to path \"%s\"\n", archiveName.c_str(), mountPath.c_str());
+    Debug::log(Debug::LEVEL_LOADING, "FileSystem: Mounting archive: \"%s\" to path \"%s\"\n",
+               archiveName.c_str(), mountPath.c_str());
     for (int i = 0; i < mounts.size; ++i) {
         if (mounts.data[i]->archive.get() == archive)
             throw IOException("FileSystem::addArchive: More than one same archives found!", archiveName);
@@ -79,8 +80,8 @@ FileSystem::ArchiveData* FileSystem::resolve(const String& name, int flags, Stri
             relativeName = relative;
             continue;
         }
-        Debug::log(2, "Duplicated archive canditate %s\n", (found->path + name).c_str());
-        Debug::log(2, "Duplicated archive canditate %s\n", (mount->path + name).c_str());
+        Debug::log(Debug::LEVEL_WARNING, "Duplicated archive canditate %s\n", (found->path + name).c_str());
+        Debug::log(Debug::LEVEL_WARNING, "Duplicated archive canditate %s\n", (mount->path + name).c_str());
         throw IOException("FileSystem::exists: More than one file canditates found!", name);
     }
     return found;

@@ -60,7 +60,7 @@ public:
     bool insert(const K& key, const V& value) {
         for (Node* node = buckets[bucketOf(key)]; node; node = node->next) {
             if (node->key == key) {
-                Debug::log(2, "Key is already inserted to the hash table!\n");
+                Debug::log(Debug::LEVEL_WARNING, "Key is already inserted to the hash table!\n");
                 return false;
             }
         }
@@ -84,7 +84,7 @@ public:
                 return true;
             }
         }
-        Debug::log(2, "Key is not found from the hash table!\n");
+        Debug::log(Debug::LEVEL_WARNING, "Key is not found from the hash table!\n");
         return false;
     }
 

@@ -19,7 +19,7 @@ IOException::IOException(const char* message, const String& streamName) {
     text += ". Message: ";
     text += message;
 
-    Debug::log(1, "IOException: %s\n", text.c_str());
+    Debug::log(Debug::LEVEL_ERROR, "IOException: %s\n", text.c_str());
     set("", "", 0, text.c_str());
 }
 

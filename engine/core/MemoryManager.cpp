@@ -56,7 +56,7 @@ void MemoryManager::init(int poolSize, const char* managerName, AllocHook alloc,
     allocHook = alloc;
     freeHook = freeFunction;
     poolAllocHook = poolAlloc;
-    Debug::log(0x10, "START: MemoryManager init\n");
+    Debug::log(Debug::LEVEL_MEMORY, "START: MemoryManager init\n");
     if (allocHook)
         return;
 
@@ -88,11 +88,11 @@ void MemoryManager::init(int poolSize, const char* managerName, AllocHook alloc,
     freeList = firstBlock;
     if (!poolAllocHook)
         retainPool(pool);
-    Debug::log(0x10, "START: MemoryManager pool allocated\n");
+    Debug::log(Debug::LEVEL_MEMORY, "START: MemoryManager pool allocated\n");
 }
 
 void MemoryManager::memoryFull() {
-    Debug::log(1, " ** MEMORY FULL ** \n");
+    Debug::log(Debug::LEVEL_ERROR, " ** MEMORY FULL ** \n");
     throw MemoryManagerException("MemoryManager: memory full");
 }
 
@@ -103,15 +103,15 @@ void* MemoryManager::hwMemAlloc(long long size, const char* tag, int line) {
         return allocHook(static_cast<int>(size));
     }
     if (size >= capacity)
-        Debug::log(1, "hwMemAlloc failed (too big block size) FUNC:%s LINE:%d (size = %d)\n", tag, line,
-                   size > INT_MAX ? INT_MAX : static_cast<int>(size));
+        Debug::log(Debug::LEVEL_ERROR, "hwMemAlloc failed (too big block size) FUNC:%s LINE:%d (size = %d)\n",
+                   tag, line, size > INT_MAX ? INT_MAX : static_cast<int>(size));
 
     BlockHeader* block = findFreeBlock(size);
     unlink(block);
     block->next = endOf(block);
     block->prev = 0;
-    Debug::log(0x400000, "MemoryManager: allocate %d bytes (%s(%d)) 0x%X\n", block->size, tag, line,
-               offsetOf(block));
+    Debug::log(Debug::LEVEL_ALLOCATIONS, "MemoryManager: allocate %d bytes (%s(%d)) 0x%X\n", block->size, tag,
+               line, offsetOf(block));
 
     ++liveBlocks;
     usedBytes += block->size;
@@ -180,7 +180,8 @@ void MemoryManager::free(void** pointer, const char* tag, int line) {
     if (size < HEADER_SIZE || size % 16 != 0 || size > areaEnd - reinterpret_cast<unsigned char*>(block))
         throw MemoryManagerException(failed);
 
-    Debug::log(0x800000, "MemoryManager: free %d bytes (%s(%d)) 0x%X\n", size, tag, line, offsetOf(block));
+    Debug::log(Debug::LEVEL_FREES, "MemoryManager: free %d bytes (%s(%d)) 0x%X\n", size, tag, line,
+               offsetOf(block));
     if (!insertFreeBlock(block))
         throw MemoryManagerException(failed);
 
@@ -223,7 +224,7 @@ bool MemoryManager::insertFreeBlock(BlockHeader* f) {
             if (endOf(cur) == fo) {
                 connectBlocks(cur, f);
                 if (connectBlocks(cur, n))
-                    Debug::log(0xe00000, "MemoryManager: double connection!!\n");
+                    Debug::log(Debug::LEVEL_MERGES, "MemoryManager: double connection!!\n");
             } else if (endOf(f) == offsetOf(n)) {
                 connectBlocks(f, n);
                 cur->next = fo;
@@ -250,7 +251,8 @@ bool MemoryManager::insertFreeBlock(BlockHeader* f) {
 
 bool MemoryManager::connectBlocks(BlockHeader* a, BlockHeader* b) {
     if (endOf(a) == offsetOf(b)) {
-        Debug::log(0xe00000, "MemoryManager: connect blocks first (0x%X) -> next (0x%X) (new size:%d + %d = %d)\n",
+        Debug::log(Debug::LEVEL_MERGES,
+                   "MemoryManager: connect blocks first (0x%X) -> next (0x%X) (new size:%d + %d = %d)\n",
                    offsetOf(a), offsetOf(b), a->size, b->size, a->size + b->size);
         a->size += b->size;
         a->next = b->next;
@@ -259,7 +261,8 @@ bool MemoryManager::connectBlocks(BlockHeader* a, BlockHeader* b) {
         return true;
     }
     if (endOf(b) == offsetOf(a)) {
-        Debug::log(0xe00000, "MemoryManager: connect blocks next (0x%X) -> first (0x%X) (new size:%d + %d = %d)\n",
+        Debug::log(Debug::LEVEL_MERGES,
+                   "MemoryManager: connect blocks next (0x%X) -> first (0x%X) (new size:%d + %d = %d)\n",
                    offsetOf(b), offsetOf(a), b->size, a->size, b->size + a->size);
         b->size += a->size;
         b->prev = a->prev;

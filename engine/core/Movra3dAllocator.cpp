@@ -9,7 +9,7 @@ namespace core {
 
 int checkedCount(long long count) {
     if (count < 0 || count > INT_MAX) {
-        Debug::log(1, "Movra3dAllocator: invalid size (%lld)\n", count);
+        Debug::log(Debug::LEVEL_ERROR, "Movra3dAllocator: invalid size (%lld)\n", count);
         throw MemoryManagerException("Movra3dAllocator: invalid size");
     }
     return static_cast<int>(count);

@@ -23,7 +23,7 @@ void freeObject(void* pointer, const char* tag, int line) {
         memoryManager->free(&pointer, tag, line);
     } catch (const MemoryManagerException& e) {
         // Deleting never throws: report and go on.
-        Debug::log(1, "Memory manager error (%s)\n", e.message ? e.message : "");
+        Debug::log(Debug::LEVEL_ERROR, "Memory manager error (%s)\n", e.message ? e.message : "");
     }
 }
 

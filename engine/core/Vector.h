@@ -48,7 +48,7 @@ public:
         try {
             clear();
         } catch (const MemoryManagerException& e) {
-            Debug::log(1, "Memory manager error (%s)\n", e.message ? e.message : "");
+            Debug::log(Debug::LEVEL_ERROR, "Memory manager error (%s)\n", e.message ? e.message : "");
         }
     }
 

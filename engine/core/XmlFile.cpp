@@ -52,8 +52,8 @@ void removeTemporary(FileSystem* fileSystem, const String& temporary) {
     try {
         fileSystem->removeFile(temporary);
     } catch (const Movra3DException& e) {
-        Debug::log(1, "XML temporary file \"%s\" could not be removed (%s)\n", temporary.c_str(),
-                   e.message ? e.message : "");
+        Debug::log(Debug::LEVEL_ERROR, "XML temporary file \"%s\" could not be removed (%s)\n",
+                   temporary.c_str(), e.message ? e.message : "");
     }
 }
 
@@ -119,11 +119,11 @@ bool saveXmlDocument(const TiXmlDocument& document, const char* name) {
 
     std::string text;
     if (!printDocument(document, text)) {
-        Debug::log(1, "XML document \"%s\" could not be printed\n", target.c_str());
+        Debug::log(Debug::LEVEL_ERROR, "XML document \"%s\" could not be printed\n", target.c_str());
         return false;
     }
     if (text.size() > 0x7fffffffu) {
-        Debug::log(1, "XML document \"%s\" is too large to save\n", target.c_str());
+        Debug::log(Debug::LEVEL_ERROR, "XML document \"%s\" is too large to save\n", target.c_str());
         return false;
     }
 
@@ -134,7 +134,7 @@ bool saveXmlDocument(const TiXmlDocument& document, const char* name) {
         Ref<Stream> stream;
         fileSystem->openFile(stream, temporary, Archive::WRITE);
         if (!stream) {
-            Debug::log(1, "XML document \"%s\" could not be written\n", target.c_str());
+            Debug::log(Debug::LEVEL_ERROR, "XML document \"%s\" could not be written\n", target.c_str());
             return false;
         }
         int size = static_cast<int>(text.size());
@@ -143,14 +143,15 @@ bool saveXmlDocument(const TiXmlDocument& document, const char* name) {
             stream->sync();
         stream->close();
         if (!written) {
-            Debug::log(1, "XML document \"%s\" could not be written\n", target.c_str());
+            Debug::log(Debug::LEVEL_ERROR, "XML document \"%s\" could not be written\n", target.c_str());
             removeTemporary(fileSystem, temporary);
             return false;
         }
         fileSystem->replaceFile(temporary, target);
     } catch (const Movra3DException& e) {
         // The stream is closed by now: its last reference went with the block.
-        Debug::log(1, "XML document \"%s\" was not saved (%s)\n", target.c_str(), e.message ? e.message : "");
+        Debug::log(Debug::LEVEL_ERROR, "XML document \"%s\" was not saved (%s)\n", target.c_str(),
+                   e.message ? e.message : "");
         removeTemporary(fileSystem, temporary);
         return false;
     }

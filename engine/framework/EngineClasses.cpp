@@ -33,34 +33,37 @@ void initEngineClasses(const Settings* settings) {
     globals->debug = new core::Debug();
     if (settings->system.console) {
         HAL::createConsoleWindow();
-        globals->debug->levelMask = settings->system.debugMask != 0 ? settings->system.debugMask | 3 : 0;
+        globals->debug->levelMask =
+            settings->system.debugMask != 0
+                ? settings->system.debugMask | core::Debug::LEVEL_ERROR | core::Debug::LEVEL_WARNING
+                : 0;
     } else {
         globals->debug->levelMask = 0;
     }
-    core::Debug::log(8, "START: debug initialized : ok\n");
+    core::Debug::log(core::Debug::LEVEL_START_STOP, "START: debug initialized : ok\n");
 
     globals->system = settings->system;
-    core::Debug::log(8, "START: system initialized : ok\n");
+    core::Debug::log(core::Debug::LEVEL_START_STOP, "START: system initialized : ok\n");
 
     // Held before it is initialised, so a failed start can still be stopped.
     globals->memoryManager = new core::MemoryManager();
     globals->memoryManager->init(settings->poolSize, settings->memoryManagerName, settings->allocHook,
                                  settings->freeHook, settings->poolAllocHook);
-    core::Debug::log(8, "START: memory initialized : ok\n");
+    core::Debug::log(core::Debug::LEVEL_START_STOP, "START: memory initialized : ok\n");
 
     globals->displays = new ("initEngineClasses", 76) core::Vector<HAL::Display*>();
-    core::Debug::log(8, "START: dummy Graphics3D object initialized : ok\n");
+    core::Debug::log(core::Debug::LEVEL_START_STOP, "START: dummy Graphics3D object initialized : ok\n");
 
-    core::Debug::log(0x10000, "configure memory manager : %s (%d bytes)\n",
+    core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "configure memory manager : %s (%d bytes)\n",
                      settings->memoryManagerName ? settings->memoryManagerName : "", settings->poolSize);
-    core::Debug::log(8, "START: initEngineClasses : ok\n");
+    core::Debug::log(core::Debug::LEVEL_START_STOP, "START: initEngineClasses : ok\n");
 }
 
 void deInitEngineClasses() {
     core::EngineGlobals* globals = core::engineGlobals;
     if (!globals)
         return;
-    core::Debug::log(8, "STOP: deInitEngineClasses\n");
+    core::Debug::log(core::Debug::LEVEL_START_STOP, "STOP: deInitEngineClasses\n");
 
     globals->defaultFont = nullptr;
     if (globals->graphics3D) {

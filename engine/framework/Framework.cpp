@@ -104,7 +104,7 @@ void Framework::setApp(App* application) {
 }
 
 void Framework::win32GameLoop() {
-    core::Debug::log(0x10000, "Framework: win32GameLoop started\n");
+    core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "Framework: win32GameLoop started\n");
     try {
         int result;
         do {
@@ -113,10 +113,10 @@ void Framework::win32GameLoop() {
                 app->render(graphics3D);
         } while (result != STEP_STOP);
     } catch (const core::MemoryManagerException& e) {
-        core::Debug::log(1, "Memory manager error (%s)\n", text(e.message));
+        core::Debug::log(core::Debug::LEVEL_ERROR, "Memory manager error (%s)\n", text(e.message));
         throw;
     }
-    core::Debug::log(0x10000, "Framework: stopped\n");
+    core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "Framework: stopped\n");
 }
 
 bool Framework::update(unsigned int milliseconds) { return app->update(toSeconds(milliseconds)); }
@@ -191,7 +191,8 @@ bool Framework::processEvents() {
         switch (event.type) {
         case HAL::OSEvent::SLEEP:
             if (sleepTime != 0) {
-                core::Debug::log(0x10000, "* sleep mode activated (sleep time = %d ms) *\n", sleepTime);
+                core::Debug::log(core::Debug::LEVEL_FRAMEWORK,
+                                 "* sleep mode activated (sleep time = %d ms) *\n", sleepTime);
                 sleeping = true;
             }
             if (app)
@@ -199,7 +200,7 @@ bool Framework::processEvents() {
             break;
         case HAL::OSEvent::WAKE:
             if (sleeping) {
-                core::Debug::log(0x10000, "* sleep mode deactivated *\n");
+                core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "* sleep mode deactivated *\n");
                 unsigned int now = clock();
                 currentTime = now;
                 elapsed = now - lastTime;
@@ -210,7 +211,7 @@ bool Framework::processEvents() {
                 app->activate(true);
             break;
         case HAL::OSEvent::RESIZE:
-            core::Debug::log(0x10000, "* windows size changed");
+            core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "* windows size changed");
             if (graphics3D) {
                 graphics3D->resetGraphics3D(0);
                 if (app)
@@ -219,7 +220,7 @@ bool Framework::processEvents() {
             }
             break;
         case HAL::OSEvent::DEVICE_LOST:
-            core::Debug::log(0x10000, "Framework : lostDevice");
+            core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "Framework : lostDevice");
             if (graphics3D)
                 graphics3D->resetBuffers(event.a != 0);
             if (app)
@@ -227,7 +228,7 @@ bool Framework::processEvents() {
             deviceReady = false;
             break;
         case HAL::OSEvent::DEVICE_RESET:
-            core::Debug::log(0x10000, "Framework : resetDevice");
+            core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "Framework : resetDevice");
             if (graphics3D) {
                 graphics3D->resetGraphics3D(1);
                 graphics3D->resetDevice();

@@ -34,18 +34,21 @@ void File::replace(const core::String& source, const core::String& target) {
     folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
     int descriptor = fileCalls.openFolder(folder.c_str());
     if (descriptor < 0) {
-        core::Debug::log(1, "File::replace: cannot open the folder %s\n", folder.c_str());
+        core::Debug::log(core::Debug::LEVEL_ERROR, "File::replace: cannot open the folder %s\n",
+                         folder.c_str());
         throw HALException("File: folder open failed");
     }
     bool renamed = fileCalls.rename(source.c_str(), target.c_str()) == 0;
     bool synced = renamed && fileCalls.fsync(descriptor) == 0;
     fileCalls.close(descriptor);
     if (!renamed) {
-        core::Debug::log(1, "File::replace: cannot rename %s to %s\n", source.c_str(), target.c_str());
+        core::Debug::log(core::Debug::LEVEL_ERROR, "File::replace: cannot rename %s to %s\n", source.c_str(),
+                         target.c_str());
         throw HALException("File: rename failed");
     }
     if (!synced) {
-        core::Debug::log(1, "File::replace: cannot sync the folder %s\n", folder.c_str());
+        core::Debug::log(core::Debug::LEVEL_ERROR, "File::replace: cannot sync the folder %s\n",
+                         folder.c_str());
         throw HALException("File: folder sync failed");
     }
 }

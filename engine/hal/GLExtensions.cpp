@@ -48,7 +48,7 @@ void loadGLExtensions(Display* display) {
     using namespace winapi;
     HGLRC context = wglCreateContext(display->dc);
     if (!context) {
-        core::Debug::log(1, "loadGLExtensions failed (wglCreateContext)\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "loadGLExtensions failed (wglCreateContext)\n");
         throw HALException("HAL: can not create OpenGL context");
     }
     wglMakeCurrent(nullptr, nullptr);
@@ -61,7 +61,7 @@ void loadGLExtensions(Display* display) {
             display->glDC = nullptr;
             display->glWindow = nullptr;
             display->glContext = nullptr;
-            core::Debug::log(1, "loadGLExtensions failed (wglMakeCurrent)\n");
+            core::Debug::log(core::Debug::LEVEL_ERROR, "loadGLExtensions failed (wglMakeCurrent)\n");
             throw HALException("HAL: can not make OpenGL context current");
         }
     }
@@ -72,13 +72,14 @@ void loadGLExtensions(Display* display) {
         PROC function = lookUp(entry.loadedName);
         entry.assign(gl, function);
         if (!function) {
-            core::Debug::log(2, " can not load %s function\n", entry.messageName);
+            core::Debug::log(core::Debug::LEVEL_WARNING, " can not load %s function\n", entry.messageName);
             if (entry.calledByRenderer && !missingCalled)
                 missingCalled = entry.messageName;
         }
     }
     if (missingCalled) {
-        core::Debug::log(1, "loadGLExtensions failed (%s is missing)\n", missingCalled);
+        core::Debug::log(core::Debug::LEVEL_ERROR, "loadGLExtensions failed (%s is missing)\n",
+                         missingCalled);
         throw HALException("HAL: missing OpenGL function");
     }
 }

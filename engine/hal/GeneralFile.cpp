@@ -14,10 +14,10 @@ namespace HAL {
 
 namespace {
 
-const int FILE_LEVEL = 0x200;
+const int FILE_LEVEL = core::Debug::LEVEL_FILES;
 
 [[noreturn]] void fail(const char* logLine, const char* message) {
-    core::Debug::log(1, "%s", logLine);
+    core::Debug::log(core::Debug::LEVEL_ERROR, "%s", logLine);
     throw HALException(message);
 }
 
@@ -28,7 +28,7 @@ GeneralFile::GeneralFile(const core::String& path, const core::String& mode)
 
 GeneralFile::~GeneralFile() {
     if (file && !closeHandle())
-        core::Debug::log(1, "GeneralFile::fclose failed\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "GeneralFile::fclose failed\n");
 }
 
 bool GeneralFile::closeHandle() {
@@ -61,7 +61,7 @@ void GeneralFile::fopen() {
     }
     std::string message = std::string("GeneralFile: can not open the file") + " : " + path;
     memory->free(&path, "HAL::GeneralFile::fopen", 63);
-    core::Debug::log(1, "%s\n", message.c_str());
+    core::Debug::log(core::Debug::LEVEL_ERROR, "%s\n", message.c_str());
     throw HALException(message.c_str());
 }
 

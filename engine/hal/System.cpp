@@ -71,9 +71,9 @@ void debugOutput(const char* text, int length) {
 void createConsoleWindow() {
     if (winapi::AttachConsole(winapi::ATTACH_PARENT_PROCESS) ||
         winapi::GetLastError() == winapi::ERROR_ACCESS_DENIED || winapi::AllocConsole())
-        core::Debug::log(0x100, "HAL::createConsoleWindow ok\n");
+        core::Debug::log(core::Debug::LEVEL_PLATFORM, "HAL::createConsoleWindow ok\n");
     else
-        core::Debug::log(2, "HAL::createConsoleWindow failed\n");
+        core::Debug::log(core::Debug::LEVEL_WARNING, "HAL::createConsoleWindow failed\n");
 }
 
 bool processMessages() {
@@ -90,7 +90,7 @@ bool processMessages() {
 }
 
 void sleep(int milliseconds) {
-    core::Debug::log(0x100, "HAL::sleep %d ms\n", milliseconds);
+    core::Debug::log(core::Debug::LEVEL_PLATFORM, "HAL::sleep %d ms\n", milliseconds);
     winapi::Sleep(milliseconds > 0 ? static_cast<winapi::DWORD>(milliseconds) : 0);
 }
 
@@ -108,7 +108,7 @@ core::String getCurrentDirectory() {
         size = length;
     }
     if (length == 0 || length >= size) {
-        core::Debug::log(1, "HAL::getCurrentDirectory failed\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "HAL::getCurrentDirectory failed\n");
         throw HALException("HAL: can not read the current directory");
     }
     // The units with their terminator; setUnits puts the mark in front.

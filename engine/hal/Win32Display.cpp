@@ -31,7 +31,7 @@ Win32Display::Win32Display(const DisplayDescriptor& descriptor)
         SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
     } else {
         if (!title) {
-            core::Debug::log(1, "Display constructor failed (title error)\n");
+            core::Debug::log(core::Debug::LEVEL_ERROR, "Display constructor failed (title error)\n");
             fail("Display constructor can not init a display");
         }
         size_t length = std::strlen(title);
@@ -44,7 +44,7 @@ Win32Display::Win32Display(const DisplayDescriptor& descriptor)
             wideTitle = nullptr;
         }
         if (!wideTitle) {
-            core::Debug::log(1, "Display constructor failed (title error)\n");
+            core::Debug::log(core::Debug::LEVEL_ERROR, "Display constructor failed (title error)\n");
             fail("Display constructor can not init a display");
         }
         for (size_t i = 0; i < length; ++i)
@@ -63,8 +63,8 @@ Win32Display::Win32Display(const DisplayDescriptor& descriptor)
             freeWideTitle(79);
             fail("Display constructor can not create a window");
         }
-        core::Debug::log(0x100, "Display constructor ok (%d,%d,%d,%d (%dbit))\n", x, y, width,
-                         height, bitsPerPixel);
+        core::Debug::log(core::Debug::LEVEL_PLATFORM, "Display constructor ok (%d,%d,%d,%d (%dbit))\n", x, y,
+                         width, height, bitsPerPixel);
         setPixelFormat();
     }
 
@@ -88,7 +88,7 @@ Win32Display::~Win32Display() {
     try {
         closeOwnWindow();
     } catch (...) {
-        core::Debug::log(1, "HAL::deinitDisplay failed\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "HAL::deinitDisplay failed\n");
     }
 }
 
@@ -102,14 +102,14 @@ bool Win32Display::closeOwnWindow() {
     }
     if (window && !DestroyWindow(window)) {
         freeWideTitle(135);
-        core::Debug::log(1, "HAL::deinitDisplay failed\n");
-        core::Debug::log(1, "HAL: can not close the window\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "HAL::deinitDisplay failed\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "HAL: can not close the window\n");
         return false;
     }
     window = nullptr;
     if (!UnregisterClassW(wideTitle, GetModuleHandleW(nullptr)))
-        core::Debug::log(1, "HAL::deinitDisplay UnregisterClass failed\n");
-    core::Debug::log(0x100, "HAL::deinitDisplay ok\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "HAL::deinitDisplay UnregisterClass failed\n");
+    core::Debug::log(core::Debug::LEVEL_PLATFORM, "HAL::deinitDisplay ok\n");
     freeWideTitle(139);
     return true;
 }
@@ -123,7 +123,7 @@ void Win32Display::freeWideTitle(int line) {
 }
 
 HWND Win32Display::createWindow(int x, int y, int width, int height, int windowedMode) {
-    core::Debug::log(0x100, "createWindow %d %d %d %d\n", x, y, width, height);
+    core::Debug::log(core::Debug::LEVEL_PLATFORM, "createWindow %d %d %d %d\n", x, y, width, height);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW windowClass;
     if (!GetClassInfoW(instance, wideTitle, &windowClass)) {
@@ -133,7 +133,7 @@ HWND Win32Display::createWindow(int x, int y, int width, int height, int windowe
         windowClass.hInstance = instance;
         windowClass.lpszClassName = wideTitle;
         if (!RegisterClassW(&windowClass)) {
-            core::Debug::log(1, "Display constructor failed (window class error)\n");
+            core::Debug::log(core::Debug::LEVEL_ERROR, "Display constructor failed (window class error)\n");
             return nullptr;
         }
     }
@@ -152,7 +152,7 @@ HWND Win32Display::createWindow(int x, int y, int width, int height, int windowe
         return nullptr;
     SetFocus(created);
     dc = GetDC(created);
-    core::Debug::log(0x100, "createWindow ok\n");
+    core::Debug::log(core::Debug::LEVEL_PLATFORM, "createWindow ok\n");
     return created;
 }
 
@@ -179,7 +179,7 @@ void Win32Display::setFullscreen(bool on, int bitsPerPixel) {
         return;
     fullscreen = on;
     if (on) {
-        core::Debug::log(0x100, "setFullscreen ON\n");
+        core::Debug::log(core::Debug::LEVEL_PLATFORM, "setFullscreen ON\n");
         DEVMODEW mode;
         std::memset(&mode, 0, sizeof mode);
         mode.dmSize = sizeof mode;
@@ -188,16 +188,16 @@ void Win32Display::setFullscreen(bool on, int bitsPerPixel) {
         mode.dmPelsHeight = static_cast<DWORD>(height);
         mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
         if (ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
-            core::Debug::log(1, "setFullscreen failed (check display resolution)!\n");
+            core::Debug::log(core::Debug::LEVEL_ERROR, "setFullscreen failed (check display resolution)!\n");
             fail("HAL: can not set fullscreen mode");
         }
         SetWindowPos(window, HWND_TOPMOST, 0, 0, width, height, SWP_SHOWWINDOW);
         ShowCursor(showCursor);
     } else {
         ShowWindow(window, SW_MINIMIZE);
-        core::Debug::log(0x100, "setFullscreen OFF\n");
+        core::Debug::log(core::Debug::LEVEL_PLATFORM, "setFullscreen OFF\n");
         if (ChangeDisplaySettingsW(nullptr, 0) != DISP_CHANGE_SUCCESSFUL) {
-            core::Debug::log(1, "setFullscreen OFF failed!\n");
+            core::Debug::log(core::Debug::LEVEL_ERROR, "setFullscreen OFF failed!\n");
             fail("HAL: can not set fullscreen OFF");
         }
         ShowCursor(TRUE);

@@ -14,7 +14,8 @@ float getAxisState(int id) {
     if (id >= 'a' && id <= 'z')
         id -= 'a' - 'A';
     if (id < 0 || id > Input::KEY_MAX) {
-        core::Debug::log(1, "HAL : getAxisState failed because parameter is invalid\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR,
+                         "HAL : getAxisState failed because parameter is invalid\n");
         throw HALException("HAL : getAxisState failed because parameter is invalid");
     }
     InputState* state = getInputState();
@@ -32,7 +33,7 @@ float Win32Input::readInput(int id) {
         InputState* state = getInputState();
         return state ? state->axis(TOUCH, id) : 0.0f;
     }
-    core::Debug::log(1, "HAL:readInput : unknown input_dev_id\n");
+    core::Debug::log(core::Debug::LEVEL_ERROR, "HAL:readInput : unknown input_dev_id\n");
     return 0.0f;
 }
 
@@ -49,7 +50,7 @@ float Win32Input::readMouse(int id) {
 float Win32Input::readGamepad(int id) {
     winapi::JOYINFO info;
     if (winapi::joyGetPos(static_cast<winapi::UINT>(deviceId - GAMEPAD1), &info) != winapi::JOYERR_NOERROR) {
-        core::Debug::log(1, "HAL: gamepad reading error\n");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "HAL: gamepad reading error\n");
         throw HALException("HAL: gamepad reading error");
     }
     if (id >= PAD_X && id <= PAD_Z) {
@@ -59,7 +60,7 @@ float Win32Input::readGamepad(int id) {
     }
     if (id >= PAD_BUTTON1 && id <= PAD_BUTTON8)
         return (info.wButtons >> (id - PAD_BUTTON1)) & 1u ? 1.0f : 0.0f;
-    core::Debug::log(2, "unsupported gamepad ID = %d axis id = %d\n", deviceId, id);
+    core::Debug::log(core::Debug::LEVEL_WARNING, "unsupported gamepad ID = %d axis id = %d\n", deviceId, id);
     return 0.0f;
 }
 

@@ -72,7 +72,8 @@ template <class SetProjection> void changeProjection(Camera* camera, SetProjecti
         camera->nearPlane = nearPlane;
         camera->farPlane = farPlane;
         camera->projectionType = type;
-        core::Debug::log(2, "AnimationTrack: near and far distances are equal, projection not changed\n");
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "AnimationTrack: near and far distances are equal, projection not changed\n");
     }
 }
 
@@ -121,7 +122,8 @@ void applyOrientation(Object3D* target, const core::Vector<float>& v) {
 AnimationTrack::AnimationTrack(AnimationController* controller_, KeyframeSequence* sequence_, int property_)
     : controller(controller_), sequence(sequence_), property(property_) {
     if (sequence_ && !fits(property_, sequence_))
-        core::Debug::log(2, "AnimationTrack: a sequence of %d components cannot animate property %d\n",
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "AnimationTrack: a sequence of %d components cannot animate property %d\n",
                          sequence_->componentCount, property_);
 }
 

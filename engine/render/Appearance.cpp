@@ -26,8 +26,9 @@ Appearance::Appearance(const Appearance& other) : Object3D(other), layer(other.l
         if (texture->image)
             copy = static_cast<Texture2D*>(texture->duplicate());
         else
-            core::Debug::log(0x10, "can not duplicate Texture2D because source texture does not have an image. We "
-                                   "use original texture.");
+            core::Debug::log(core::Debug::LEVEL_MEMORY,
+                             "can not duplicate Texture2D because source texture does not have an image. We "
+                             "use original texture.");
         setTexture(unit, copy ? copy : texture);
     }
     extra = duplicatePart(other.extra);

@@ -155,7 +155,7 @@ Font2DBitmap::~Font2DBitmap() {
     try {
         freeTextBuffer(textBuffer, "render::Font2DBitmap::~Font2DBitmap", __LINE__);
     } catch (const core::MemoryManagerException& e) {
-        core::Debug::log(1, "Memory manager error (%s)\n", e.message ? e.message : "");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "Memory manager error (%s)\n", e.message ? e.message : "");
     }
 }
 

@@ -113,7 +113,7 @@ Graphics3D::~Graphics3D() {
     releaseObjects();
     detachTextures();
     if (dynamicBuffers != 0 || staticBuffers != 0 || bufferBytes != 0)
-        core::Debug::log(2, "Graphics3D destructor : VBO has data (%d / %d)\n",
+        core::Debug::log(core::Debug::LEVEL_WARNING, "Graphics3D destructor : VBO has data (%d / %d)\n",
                          dynamicBuffers + staticBuffers, bufferBytes);
 }
 
@@ -261,7 +261,7 @@ void Graphics3D::setGraphics3DDefaults() {
     maxTransformsPerVertex = 2;
     numTextureUnits = 1;
     if (!display) {
-        core::Debug::log(2, "OGLES_Graphics3D created without functionality\n");
+        core::Debug::log(core::Debug::LEVEL_WARNING, "OGLES_Graphics3D created without functionality\n");
         return;
     }
     for (float& c : colorScratch)
@@ -269,13 +269,16 @@ void Graphics3D::setGraphics3DDefaults() {
     displayWidth = display->width;
     displayHeight = display->height;
     queryCapabilities();
-    core::Debug::log(0x1000, "OpenGLES : maxViewportWidth     = %d\n", maxViewportWidth);
-    core::Debug::log(0x1000, "OpenGLES : maxViewportHeight    = %d\n", maxViewportHeight);
-    core::Debug::log(0x1000, "OpenGLES : maxViewportDimension = %d\n", maxViewportDimension);
-    core::Debug::log(0x1000, "OpenGLES : maxTextureDimension  = %d\n", maxTextureDimension);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "OpenGLES : maxViewportWidth     = %d\n", maxViewportWidth);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "OpenGLES : maxViewportHeight    = %d\n",
+                     maxViewportHeight);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "OpenGLES : maxViewportDimension = %d\n",
+                     maxViewportDimension);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "OpenGLES : maxTextureDimension  = %d\n",
+                     maxTextureDimension);
     resetLights();
     initState();
-    core::Debug::log(0x1000, "Graphics3D: setGraphics3DDefaults\n");
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "Graphics3D: setGraphics3DDefaults\n");
     setViewport(displayWidth, displayHeight);
     setDepthRange(0.0f, 1.0f);
 }
@@ -322,7 +325,8 @@ void Graphics3D::resetDevice() {
         texture->restore();
         if (texture->getGLName() == 0)
             core::Debug::log(
-                1, "Graphics3D resetDevice failed because it can not reset Texture2D (Image2D is missing)");
+                core::Debug::LEVEL_ERROR,
+                "Graphics3D resetDevice failed because it can not reset Texture2D (Image2D is missing)");
     }
 }
 
@@ -354,7 +358,8 @@ Mesh* Graphics3D::createMesh(Graphics3D* graphics, int type, int flags) {
     static const short TEXCOORDS[8] = {0, 1, 1, 1, 1, 0, 0, 0};
     static const unsigned short TRIANGLES[6] = {0, 2, 3, 0, 1, 2};
     if (type != IndexBuffer::TRIANGLE_LIST && type != IndexBuffer::LINE_LIST) {
-        core::Debug::log(2, "Graphics3D createMesh : unknown primitive type %d\n", type);
+        core::Debug::log(core::Debug::LEVEL_WARNING, "Graphics3D createMesh : unknown primitive type %d\n",
+                         type);
         return nullptr;
     }
 
@@ -670,7 +675,7 @@ void Graphics3D::renderStatistics() {
         framesPerSecond = framesSinceFpsTime;
         framesSinceFpsTime = 0;
         if (settings.logFps)
-            core::Debug::log(4, "FPS : %d\n", framesPerSecond);
+            core::Debug::log(core::Debug::LEVEL_LOADING, "FPS : %d\n", framesPerSecond);
     }
 }
 
@@ -724,8 +729,8 @@ void Graphics3D::loadCamera() {
 }
 
 void Graphics3D::setViewport(int width, int height) {
-    core::Debug::log(0x1000, "setViewport : %d %d %d %d (max : %d %d)\n", 0, 0, width, height,
-                     maxViewportWidth, maxViewportHeight);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "setViewport : %d %d %d %d (max : %d %d)\n", 0, 0, width,
+                     height, maxViewportWidth, maxViewportHeight);
     if (viewportX == 0 && viewportY == 0 && viewportWidth == width && viewportHeight == height)
         return;
     viewportX = 0;
@@ -739,8 +744,8 @@ int Graphics3D::addLight(Light* light, const slm::mat4& transform) {
     if (!settings.lighting)
         return 0;
     if (lights.size >= MAX_LIGHTS) {
-        core::Debug::log(2, "Graphics3D addLight : only %d lights are supported, light ignored\n",
-                         MAX_LIGHTS);
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "Graphics3D addLight : only %d lights are supported, light ignored\n", MAX_LIGHTS);
         return -1;
     }
     lights.push_back(core::Ref<Light>(light));
@@ -759,7 +764,7 @@ void Graphics3D::setLight(int index, Light* light, const slm::mat4& transform) {
 }
 
 void Graphics3D::resetLights() {
-    core::Debug::log(0x1000, "resetLights\n");
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "resetLights\n");
     defaultLightIndex = -1;
     lights.resize(0);
     lightTransforms.resize(0);

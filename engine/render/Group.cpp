@@ -33,7 +33,8 @@ void Group::addChild(Node* child) {
         return;
     for (Node* node = this; node; node = node->parent) {
         if (node == child) {
-            core::Debug::log(2, "Group::addChild : a group can not hold itself or its ancestor\n");
+            core::Debug::log(core::Debug::LEVEL_WARNING,
+                             "Group::addChild : a group can not hold itself or its ancestor\n");
             return;
         }
     }

@@ -32,7 +32,7 @@ void freeBlockQuietly(unsigned char*& block, const char* tag, int line) {
     try {
         freeBlock(block, tag, line);
     } catch (const core::MemoryManagerException& e) {
-        core::Debug::log(1, "Memory manager error (%s)\n", e.message ? e.message : "");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "Memory manager error (%s)\n", e.message ? e.message : "");
     }
 }
 
@@ -138,7 +138,7 @@ unsigned char* Image2D::getPixels() {
             throw;
         }
     } else
-        core::Debug::log(1, "Image2D: no decoder for \"%s\"\n", sourceName.c_str());
+        core::Debug::log(core::Debug::LEVEL_ERROR, "Image2D: no decoder for \"%s\"\n", sourceName.c_str());
     return pixels;
 }
 

@@ -20,7 +20,8 @@ IndexBuffer::~IndexBuffer() {
     try {
         graphics->unregisterIndexBuffer(this, &deviceBuffer);
     } catch (const Movra3DException& e) {
-        core::Debug::log(1, "IndexBuffer: releasing the device buffer failed (%s)\n", e.message ? e.message : "");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "IndexBuffer: releasing the device buffer failed (%s)\n",
+                         e.message ? e.message : "");
     }
 }
 

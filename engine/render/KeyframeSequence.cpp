@@ -45,7 +45,8 @@ Object3D* KeyframeSequence::duplicate() const {
 
 void KeyframeSequence::setKeyframe(int index, int time, const float* source) {
     if (index < 0 || index >= keyTimes.size) {
-        core::Debug::log(2, "KeyframeSequence: keyframe %d is outside the %d keyframes\n", index, keyTimes.size);
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "KeyframeSequence: keyframe %d is outside the %d keyframes\n", index, keyTimes.size);
         return;
     }
     keyTimes[index].time = time;

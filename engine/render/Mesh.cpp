@@ -383,7 +383,7 @@ bool Mesh::boxTest(const slm::vec3& lo, const slm::vec3& ld, RayIntersection* re
             t < nearest) {
             nearest = t;
             found = true;
-            core::Debug::log(0x1000, "pick hit (box only)");
+            core::Debug::log(core::Debug::LEVEL_RENDERER, "pick hit (box only)");
         }
     }
     if (!found)
@@ -396,7 +396,7 @@ bool Mesh::boxTest(const slm::vec3& lo, const slm::vec3& ld, RayIntersection* re
         result->distance = distance;
         store(result->direction, unit(ld));
     }
-    core::Debug::log(0x1000, "pick distance : %.2f \n", static_cast<double>(distance));
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "pick distance : %.2f \n", static_cast<double>(distance));
     return true;
 }
 
@@ -449,7 +449,7 @@ bool Mesh::triangleTest(const slm::vec3& lo, const slm::vec3& ld, const float* o
                 copy3(result->origin, origin);
                 store(result->direction, unit(callerDirection));
             }
-            core::Debug::log(0x1000, "pick hit (polygon)");
+            core::Debug::log(core::Debug::LEVEL_RENDERER, "pick hit (polygon)");
             if (flags & PICK_FIRST_HIT)
                 return true;
         }

@@ -34,7 +34,7 @@ int Object3D::animate(int worldTime) {
 }
 
 void Object3D::addAnimationTrack(AnimationTrack* track) {
-    core::Debug::log(0x1000, "Object3D: addAnimationTrack = 0x%X\n",
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "Object3D: addAnimationTrack = 0x%X\n",
                      static_cast<unsigned int>(reinterpret_cast<uintptr_t>(track)));
     if (!track)
         return;
@@ -43,17 +43,17 @@ void Object3D::addAnimationTrack(AnimationTrack* track) {
 }
 
 AnimationTrack* Object3D::getAnimationTrack(int index) const {
-    core::Debug::log(0x1000, "Object3D: getAnimationTrack (%d)\n", index);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "Object3D: getAnimationTrack (%d)\n", index);
     return static_cast<AnimationTrack*>(animationTracks[index].ptr);
 }
 
 void Object3D::setUserID(int id) {
-    core::Debug::log(0x1000, "Object3D: setUserID = %d (old id = %d)\n", id, userID);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "Object3D: setUserID = %d (old id = %d)\n", id, userID);
     userID = id;
 }
 
 int Object3D::getUserID() const {
-    core::Debug::log(0x1000, "Object3D: getUserID = %d\n", userID);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "Object3D: getUserID = %d\n", userID);
     return userID;
 }
 

@@ -69,7 +69,8 @@ void SkinnedMesh::initSkinnedMeshBuffers(Group* skeleton_) {
         restBias[c] = skinBuffer->positionBias[c];
     positions = skinBuffer->positions;
     if (!positions || positions->componentCount != 3 || positions->componentSize != 2) {
-        core::Debug::log(2, "SkinnedMesh: positions are not three 16-bit components, the mesh is not skinned\n");
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "SkinnedMesh: positions are not three 16-bit components, the mesh is not skinned\n");
         return;
     }
     int count = positions->getVertexCount();
@@ -111,7 +112,8 @@ void SkinnedMesh::addTransform(Node* bone, int weight, int firstVertex, int coun
     if (!bone || !skeleton)
         return;
     if (firstVertex < 0 || count < 0 || static_cast<long long>(firstVertex) + count > vertexCount) {
-        core::Debug::log(2, "SkinnedMesh: vertices %d to %lld are outside the mesh's %d vertices\n", firstVertex,
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "SkinnedMesh: vertices %d to %lld are outside the mesh's %d vertices\n", firstVertex,
                          static_cast<long long>(firstVertex) + count - 1, vertexCount);
         return;
     }
@@ -123,7 +125,8 @@ void SkinnedMesh::addTransform(Node* bone, int weight, int firstVertex, int coun
         core::Ref<Node> ref(bone);
         bones.push_back(ref);
         for (int i = 0; i < 2; ++i)
-            core::Debug::log(0x1000, "(skeleton : %d) add bone %d \n", skeleton->getUserID(), bone->getUserID());
+            core::Debug::log(core::Debug::LEVEL_RENDERER, "(skeleton : %d) add bone %d \n",
+                             skeleton->getUserID(), bone->getUserID());
     }
 
     if (influences.size < firstVertex + count)
@@ -170,7 +173,8 @@ void SkinnedMesh::updateSkinning() {
     }
     float m = std::fabs(low) > std::fabs(high) ? std::fabs(low) : std::fabs(high);
     if (!(m > 0.0f) || !(m <= FLT_MAX)) {
-        core::Debug::log(2, "SkinnedMesh: the skinned positions are not finite, positions kept\n");
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "SkinnedMesh: the skinned positions are not finite, positions kept\n");
         return;
     }
     float qf = 32767.0f / m;
@@ -227,7 +231,8 @@ int SkinnedMesh::getBoneVertices(Node* bone, core::Vector<WeightData>& out) {
     out.resize(0);
     int index = boneIndex(bone);
     if (index < 0) {
-        core::Debug::log(2, "SkinnedMesh does not include this bone! (ID : %d)\n", bone ? bone->getUserID() : 0);
+        core::Debug::log(core::Debug::LEVEL_WARNING, "SkinnedMesh does not include this bone! (ID : %d)\n",
+                         bone ? bone->getUserID() : 0);
         return 0;
     }
     for (int v = 0; v < influences.size; ++v) {

@@ -126,7 +126,7 @@ void VertexArray::set(int vertexCount, const void* data) {
 void VertexArray::convertByteArrayToShortArray() {
     if (componentSize != 1)
         return;
-    core::Debug::log(4, "VertexBuffer : convert byte array to short array\n");
+    core::Debug::log(core::Debug::LEVEL_LOADING, "VertexBuffer : convert byte array to short array\n");
     shortData.setSize(byteData.size);
     for (int i = 0; i < byteData.size; ++i)
         shortData[i] = static_cast<signed char>(byteData[i]);

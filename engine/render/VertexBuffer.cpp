@@ -56,7 +56,8 @@ VertexBuffer::~VertexBuffer() {
     try {
         graphics->unregisterVertexBuffer(this, &deviceBuffer);
     } catch (const Movra3DException& e) {
-        core::Debug::log(1, "VertexBuffer: releasing the device buffer failed (%s)\n", e.message ? e.message : "");
+        core::Debug::log(core::Debug::LEVEL_ERROR, "VertexBuffer: releasing the device buffer failed (%s)\n",
+                         e.message ? e.message : "");
     }
 }
 
@@ -219,7 +220,8 @@ void VertexBuffer::buildDeviceData(Graphics3D* renderer) {
         offset += blockBytes;
     });
     if (shortArray)
-        core::Debug::log(2, "VertexBuffer : an array has fewer vertices than the positions\n");
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "VertexBuffer : an array has fewer vertices than the positions\n");
     if (changedStart == NO_CHANGE)
         changedStart = 0;
     else

@@ -28,7 +28,7 @@ int World::getClassReferences(core::Vector<Object3D*>* list) {
 
 void World::render(Graphics3D* graphics, const slm::mat4* transform, int flags) {
     if (!activeCamera) {
-        core::Debug::log(2, "World::render : no active camera, nothing drawn\n");
+        core::Debug::log(core::Debug::LEVEL_WARNING, "World::render : no active camera, nothing drawn\n");
         return;
     }
     slm::mat4 cameraTransform = *activeCamera->getCompositeTransform();

@@ -36,7 +36,8 @@ bool DemoApp::update(float seconds) {
     secondTime += seconds;
     if (secondTime >= 1.0f) {
         if (options.fps)
-            core::Debug::log(0x10000, "engine-demo: %.1f fps\n", framesThisSecond / secondTime);
+            core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "engine-demo: %.1f fps\n",
+                             framesThisSecond / secondTime);
         framesThisSecond = 0;
         secondTime = 0.0f;
     }
@@ -70,10 +71,10 @@ void DemoApp::pickUnderMouse() {
     picked = mesh;
     scene->showPicked(mesh);
     if (mesh)
-        core::Debug::log(0x10000, "engine-demo: picked %s (user ID %d)\n", mesh->getName().c_str(),
-                         mesh->getUserID());
+        core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "engine-demo: picked %s (user ID %d)\n",
+                         mesh->getName().c_str(), mesh->getUserID());
     else
-        core::Debug::log(0x10000, "engine-demo: picked nothing\n");
+        core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "engine-demo: picked nothing\n");
 }
 
 void DemoApp::render(render::Graphics3D* graphics) {
@@ -107,9 +108,11 @@ bool DemoApp::writeScreenshot(render::Graphics3D* graphics) {
                     &pixels[static_cast<size_t>(height - 1 - y) * rowBytes], rowBytes);
     bool written = tools::writePng(options.screenshot, width, height, 4, topFirst.data());
     if (!written)
-        core::Debug::log(1, "engine-demo: cannot write the screenshot %s\n", options.screenshot.c_str());
+        core::Debug::log(core::Debug::LEVEL_ERROR, "engine-demo: cannot write the screenshot %s\n",
+                         options.screenshot.c_str());
     else
-        core::Debug::log(0x10000, "engine-demo: screenshot %s\n", options.screenshot.c_str());
+        core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "engine-demo: screenshot %s\n",
+                         options.screenshot.c_str());
     return written;
 }
 
@@ -128,7 +131,7 @@ void DemoApp::resetDevice(render::Graphics3D*) {}
 void DemoApp::activate(bool) {}
 
 void DemoApp::resize(int width, int height) {
-    core::Debug::log(0x10000, "engine-demo: window %d x %d\n", width, height);
+    core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "engine-demo: window %d x %d\n", width, height);
     if (scene)
         scene->resize(width, height);
 }

@@ -85,7 +85,7 @@ void stop(framework::Framework* fw) {
 int fail(framework::Framework* fw, const char* format, const char* message) {
     char line[1024];
     std::snprintf(line, sizeof line, format, text(message));
-    core::Debug::log(1, "%s\n", line);
+    core::Debug::log(core::Debug::LEVEL_ERROR, "%s\n", line);
     if (fw)
         stop(fw);
     else
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     settings.display.height = 720;
     settings.system.minFrameTime = 1.0f / 60.0f;
     // The demo's own lines (frame rate, picks) are framework messages.
-    settings.system.debugMask |= 0x10000;
+    settings.system.debugMask |= core::Debug::LEVEL_FRAMEWORK;
     // A run of a given number of frames ends by itself: it does not pause while the
     // window is out of focus.
     if (options.frames > 0)
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         fw = new framework::Framework(settings);
         render::OGLES1_Graphics3D* graphics = new ("movra3DMain", 188) render::OGLES1_Graphics3D();
         graphics->type = render::Graphics3D::TYPE_OPENGL;
-        core::Debug::log(0x1000, "createGraphics3D : GRAPHICS3D_TYPE_OPENGL_ES_1_X\n");
+        core::Debug::log(core::Debug::LEVEL_RENDERER, "createGraphics3D : GRAPHICS3D_TYPE_OPENGL_ES_1_X\n");
         fw->setGraphics3D(graphics);
         // The images are read from Media/ in the working directory.
         core::FileSystem::get()->addArchive(

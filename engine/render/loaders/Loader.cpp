@@ -30,11 +30,12 @@ public:
         if (!debug)
             return;
         saved = debug->levelMask;
-        debug->levelMask = 3;
+        debug->levelMask = core::Debug::LEVEL_ERROR | core::Debug::LEVEL_WARNING;
     }
     ~QuietLog() {
         if (debug)
-            debug->levelMask = saved == 0 ? 0 : (saved | 3);
+            debug->levelMask =
+                saved == 0 ? 0 : (saved | core::Debug::LEVEL_ERROR | core::Debug::LEVEL_WARNING);
     }
     QuietLog(const QuietLog&) = delete;
     QuietLog& operator=(const QuietLog&) = delete;
@@ -65,7 +66,7 @@ void Loader::loadStream(core::Stream* stream, const core::String& name, Graphics
                         core::Vector<core::Ref<Object3D>>& objects) {
     unsigned int start = HAL::getTimeMs();
     core::String streamName = stream->getName();
-    core::Debug::log(4, "\nLoader loading stream: \"%s\"\n", streamName.c_str());
+    core::Debug::log(core::Debug::LEVEL_LOADING, "\nLoader loading stream: \"%s\"\n", streamName.c_str());
     {
         QuietLog quiet;
         objects.resize(0);
@@ -91,7 +92,8 @@ void Loader::loadStream(core::Stream* stream, const core::String& name, Graphics
         }
     }
     unsigned int elapsed = HAL::getTimeMs() - start;
-    core::Debug::log(4, "Stream \"%s\" loaded okay in %.3f s.\n", streamName.c_str(), elapsed * 0.001);
+    core::Debug::log(core::Debug::LEVEL_LOADING, "Stream \"%s\" loaded okay in %.3f s.\n", streamName.c_str(),
+                     elapsed * 0.001);
 }
 
 } // namespace render

@@ -271,7 +271,8 @@ DeviceBuffer OGLES1_Graphics3D::createBuffer(int type, const void* data, int siz
     DeviceBuffer record;
     record.type = type;
     if (!isValidType(type) || size < 0) {
-        core::Debug::log(2, "OGLES1_Graphics3D createBuffer : unknown buffer type %d\n", type);
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "OGLES1_Graphics3D createBuffer : unknown buffer type %d\n", type);
         return record;
     }
     GLenum target = targetOf(type);

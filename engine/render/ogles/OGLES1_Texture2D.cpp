@@ -180,7 +180,7 @@ void OGLES1_Texture2D::applyMipmapGeneration() {
 void OGLES1_Texture2D::upload(Image2D* newImage) {
     GLint maxSize = 0;
     gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    core::Debug::log(0x1000, "OpenGLES1_Texture2D : max texture size  = %d\n", maxSize);
+    core::Debug::log(core::Debug::LEVEL_RENDERER, "OpenGLES1_Texture2D : max texture size  = %d\n", maxSize);
 
     image = newImage;
     if (newImage)

@@ -234,7 +234,7 @@ void OGLES_Graphics3D::applyPolygonMode(PolygonMode* polygonMode) {
     setPerspectiveCorrection(polygonMode->perspectiveCorrection);
     setTwoSidedLighting(polygonMode->twoSidedLighting);
     if (polygonMode->localCameraLighting)
-        core::Debug::log(2, "LocalCameraLighting does not provide functionality\n");
+        core::Debug::log(core::Debug::LEVEL_WARNING, "LocalCameraLighting does not provide functionality\n");
     setWinding(polygonMode->winding);
     setLineWidth(polygonMode->lineWidth);
 }
