@@ -1,6 +1,7 @@
 #include "MyApplication.h"
 
 #include "EmptyScreen.h"
+#include "Game.h"
 #include "GameSettings.h"
 #include "Globals.h"
 #include "Text.h"
@@ -86,7 +87,7 @@ void MyApplication::createDevice(render::Graphics3D* graphics) {
                          static_cast<float>(GameSettings::screenHeight / 2));
     Frame(graphics, [&loading] { loading->Render(false); });
 
-    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Game
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Game());
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Map());
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Levelselect());
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // PauseMenu

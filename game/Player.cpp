@@ -1,12 +1,17 @@
 #include "Player.h"
 
+#include "Fade.h"
 #include "GameSettings.h"
+#include "Globals.h"
 #include "Level.h"
+#include "LevelInfo.h"
+#include "audio/IAudioSource.h"
 #include "core/EngineGlobals.h"
 #include "render/Graphics3D.h"
 #include "slm/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -504,4 +509,344 @@ void Player::UpdateShadow(core::Ref<Level> level) {
             return;
         }
     }
+}
+
+// The frame step: the finish, the collision clips and the run.
+
+namespace {
+
+const float HALF_PI = 1.5707964f;
+const float MAX_LEAN = 0.8726647f;
+const float CONFETTI_TURN_Y = 3.14f;
+const float CONFETTI_INTERVAL = 6.0f;
+
+bool isClip(const core::String& current, const char* name) {
+    return current == core::String(name);
+}
+
+bool filled(Level* level, int x, int y, int z) {
+    return level->GetCell(x, y, z) != Level::CELL_EMPTY;
+}
+
+} // namespace
+
+void Player::StepClip(float step) {
+    const int time = animation.Update(step);
+    if (model)
+        model->animate(time);
+}
+
+void Player::SaveRecord(Level* level, int levelTimeMs) {
+    const int index = level->loadedLevel;
+    if (!levelInfo || index < 0 || index >= levelInfo->times.size)
+        return;
+    LevelTimes& times = levelInfo->times[index];
+    if (levelTimeMs < times.record || times.record == 0)
+        times.record = levelTimeMs;
+    levelInfo->Save(index, false);
+}
+
+void Player::UpdateFinished(Level* level, float dt, float frames, int levelTimeMs) {
+    confettiTimer -= frames;
+    if (confettiTimer < 0.0f && particles.size > 0) {
+        const float ox = static_cast<float>(std::rand() % 100 - 50) / 20.0f;
+        const float oy = static_cast<float>(std::rand() % 50 + 20) / 20.0f;
+        const float oz = static_cast<float>(std::rand() % 100 - 50) / 20.0f;
+        Particle* piece = particles[nextParticle];
+        piece->active = true;
+        piece->life = 8.0f;
+        piece->transform = transform * slm::translate(slm::vec3(ox, oy, oz)) * slm::rotateY(CONFETTI_TURN_Y);
+        confettiTimer = CONFETTI_INTERVAL;
+        nextParticle = nextParticle + 1 < particles.size ? nextParticle + 1 : 0;
+    }
+
+    sideVelocity = 0.0f;
+    if (speed > 0.0f) {
+        speed -= lowSpeedAcceleration * dt * 0.5f;
+        if (speed < 0.0f)
+            speed = 0.0f;
+    }
+
+    if (!grounded || speed != 0.0f)
+        return;
+    if (winPending) {
+        animation.Play("WIN");
+        if (winSound)
+            winSound->play2d(false);
+        // Cleared before the save, so that the finish saves once whatever the save does.
+        winPending = false;
+        finishPanel = true;
+        SaveRecord(level, levelTimeMs);
+    }
+    StepClip(dt * 1.5f);
+}
+
+void Player::ResolveCollision(Level* level, const slm::vec3& start) {
+    animation.ClearQueue();
+    const int z = cellOf(start.z);
+    const bool below = filled(level, hitX, hitY - 1, z);
+    const bool aboveAhead = filled(level, hitX, hitY + 1, z + 1);
+    const bool twoAhead = filled(level, hitX, hitY, z + 2);
+    const slm::mat4 onHitRow = slm::translate(slm::vec3(start.x, static_cast<float>(hitY), start.z));
+
+    if (below && aboveAhead) {
+        animation.Play("DIE");
+    } else if (below && !frontHitObstacle) {
+        animation.Play("COLLISION_BLOCK");
+        animation.Queue("RUN", 0);
+        SmokeBurst();
+        transform = onHitRow;
+    } else if (below && twoAhead) {
+        animation.Play("DIE");
+        SmokeBurst();
+        transform = onHitRow;
+    } else if (below) {
+        animation.Play("COLLISION_OBSTACLE");
+        animation.Queue("RUN", 0);
+        SmokeBurst();
+        transform = onHitRow;
+    } else if (aboveAhead) {
+        animation.Play("DIE_FALL");
+        bool column = filled(level, hitX, hitY - 1, z + 1);
+        for (int y = hitY; y >= 0 && column; --y)
+            column = !filled(level, hitX, y, z);
+        sinkThrough = column;
+    } else {
+        animation.Play("GRAB");
+        animation.Queue("RUN", 0);
+        transform = onHitRow;
+    }
+
+    speed *= 0.5f;
+    collisionPending = false;
+    grounded = false;
+    verticalVelocity = 0.0f;
+    pitch = 0.0f;
+    yaw = 0.0f;
+    collisionEndY = 0.0f;
+    collisionEndZ = 0.0f;
+}
+
+void Player::UpdateCollision(Fade& fade, Level* level, float dt, const slm::vec3& start) {
+    roll = 0.0f;
+    balancing = false;
+    if (collisionPending)
+        ResolveCollision(level, start);
+
+    const core::String clip = animation.GetCurrentName();
+    const float p = animation.GetProgress();
+    if (isClip(clip, "COLLISION_BLOCK")) {
+        collisionEndY = 1.0f;
+        collisionEndZ = 1.0f;
+        collisionOffsetY = std::min(1.1f * p, 1.0f);
+        collisionOffsetZ = std::min(1.5f * p, 1.0f);
+    } else if (isClip(clip, "COLLISION_OBSTACLE")) {
+        collisionEndY = 0.0f;
+        collisionEndZ = 2.0f;
+        collisionOffsetZ = std::min(2.0f * p, 2.0f);
+    } else if (isClip(clip, "GRAB")) {
+        collisionEndY = 1.0f;
+        collisionEndZ = 1.0f;
+        if (p < 0.5f) {
+            collisionOffsetY = std::min(2.0f * p, 1.0f);
+            collisionOffsetZ = 0.0f;
+        } else {
+            collisionOffsetY = 1.0f;
+            collisionOffsetZ = std::min(2.0f * (p - 0.5f), 1.0f);
+        }
+    }
+
+    const int z = cellOf(start.z);
+    const bool fallingDeath = isClip(clip, "DIE_FALL");
+    if (fallingDeath) {
+        const bool sink = sinkThrough ? filled(level, hitX, cellOf(start.y), z + 1)
+                                      : !filled(level, hitX, cellOf(start.y - 2.0f * dt), z);
+        if (sink)
+            transform =
+                transform * slm::translate(slm::vec3(0.0f, -GameSettings::dieFallSinkSpeed * dt, 0.0f));
+    }
+
+    const bool dying = fallingDeath || isClip(clip, "DIE");
+    if (dying && !fade.active) {
+        if (deathDelay > 0.0f)
+            deathDelay -= dt;
+        if (deathDelay <= 0.0f) {
+            fade.alpha = 0.0f;
+            fade.direction = 1;
+            fade.speed = 255;
+            fade.hold = 0.3f;
+            fade.peak = false;
+            fade.active = true;
+        }
+    }
+
+    StepClip(isClip(clip, "GRAB") || fallingDeath ? 2.5f * dt : dt);
+
+    const core::String now = animation.GetCurrentName();
+    if (isClip(now, "RUN")) {
+        collisionOffsetY = 0.0f;
+        collisionOffsetZ = 0.0f;
+        frontHit = false;
+        collisionPending = true;
+        transform = transform * slm::translate(slm::vec3(0.0f, collisionEndY, collisionEndZ));
+    } else if (fade.peak && (isClip(now, "DIE") || isClip(now, "DIE_FALL"))) {
+        restartRequested = true;
+    }
+    input->GetSteering();
+}
+
+void Player::UpdateSpeed(const float& dt) {
+    const bool accelerate = speed < speedCap && !finished;
+    if (accelerate) {
+        const float a = speed > accelerationThreshold ? highSpeedAcceleration : lowSpeedAcceleration;
+        frameStep.z = speed * dt + 0.5f * a * dt * dt;
+        speed += a * dt;
+    }
+    speedCap = std::max(speedCap - speedCapDecay * dt, GameSettings::baseSpeedCap);
+    if (speed > speedCap)
+        speed = speedCap;
+    if (!accelerate)
+        frameStep.z = speed * dt;
+}
+
+void Player::UpdateSteering(const float& dt) {
+    if (!wallRunning && !finished) {
+        float steering = 0.0f;
+        if (input->IsKeyDown('A')) {
+            sideVelocity += sideAcceleration * dt;
+        } else if (input->IsKeyDown('D')) {
+            sideVelocity -= sideAcceleration * dt;
+        } else if (GameSettings::controlScheme == 0 && (steering = input->GetSteering()) != 0.0f) {
+            sideVelocity = steering * maxSideSpeed;
+        } else if (GameSettings::controlScheme == 1) {
+            // No friction without the knob.
+        } else if (!balancing) {
+            const float friction = sideAcceleration * dt;
+            if (sideVelocity > 0.0f)
+                sideVelocity = std::max(sideVelocity - friction, 0.0f);
+            else if (sideVelocity < 0.0f)
+                sideVelocity = std::min(sideVelocity + friction, 0.0f);
+        }
+    }
+    sideVelocity = std::min(std::max(sideVelocity, -maxSideSpeed), maxSideSpeed);
+    if (sideVelocity == 0.0f)
+        frameStep.x = 0.0f;
+    else if (std::fabs(sideVelocity) == maxSideSpeed)
+        frameStep.x = sideVelocity * dt;
+    else
+        frameStep.x = sideVelocity * dt + 0.5f * sideAcceleration * dt * dt;
+}
+
+void Player::UpdateJump(const float& dt) {
+    const bool held = input->IsKeyDown('N') || input->FindFreeTouch();
+    if (grounded)
+        jumping = false;
+    float g = 1.0f;
+    if (wallRunning) {
+        wallJumpTimer -= 10.0f * dt;
+        SmokePuff();
+        g = 0.02f;
+        if (verticalVelocity > 0.0f)
+            verticalVelocity -= gravity * dt * 0.02f * 12.0f;
+    }
+    verticalVelocity -= gravity * g * dt;
+
+    if (held && (grounded || wallRunning) && !finished && !fellOut) {
+        if (jumpSound)
+            jumpSound->play2d(false);
+        jumping = true;
+        if (wallRunning && jumpReleased && wallJumpTimer < 0.0f) {
+            sideVelocity = static_cast<float>(wallSide) * maxSideSpeed * 4.0f;
+            verticalVelocity = jumpSpeed * g * 25.0f;
+            SmokeBurst();
+        } else if (!wallRunning) {
+            verticalVelocity = jumpSpeed;
+            SmokeBurst();
+        }
+        jumpReleased = false;
+    }
+    if (!held)
+        jumpReleased = true;
+
+    if (frameStep.y > 0.0f && held && !wallRunning)
+        verticalVelocity += jumpSpeed * dt * 1.54f * g;
+    frameStep.y = verticalVelocity * dt - 0.5f * gravity * g * dt * dt;
+}
+
+void Player::UpdateOrientation(const float& frames) {
+    const float forward = frameStep.z;
+    const float lateral = frameStep.x;
+    const float vertical = frameStep.y;
+    const float h = 0.5f * forward;
+
+    const float pitchTarget = std::atan2(h + 0.15f * frames, 2.2f * vertical + slopeTilt) - HALF_PI;
+    slopeTilt = 0.0f;
+
+    const float lean = roll + 0.5f * (HALF_PI - std::atan2(0.1f * frames + h, -1.3f * lateral));
+    float rollTarget;
+    float yawTarget;
+    if (balancing) {
+        if (speed > 0.3f * speedCap)
+            speed -= (frames / 60.0f) * lowSpeedAcceleration * 1.03f;
+        rollTarget = lean;
+        if (roll > MAX_LEAN) {
+            sideVelocity = -maxSideSpeed;
+            balancing = false;
+            beamCooldown = 60.0f;
+        } else if (roll < -MAX_LEAN) {
+            sideVelocity = maxSideSpeed;
+            balancing = false;
+            beamCooldown = 60.0f;
+        }
+        yaw = 0.0f;
+        yawTarget = 0.0f;
+    } else {
+        // Thrown off a beam, the dog keeps tumbling until the cooldown runs out.
+        rollTarget = beamCooldown < 0.0f ? 0.0f : lean;
+        yawTarget = HALF_PI - std::atan2(0.1f * frames + h, 1.3f * lateral);
+    }
+    beamCooldown -= frames;
+
+    pitch += (pitchTarget - pitch) * 0.1f * frames;
+    yaw += (yawTarget - yaw) * 0.1f * frames;
+    roll += (rollTarget - roll) * 0.1f * frames;
+}
+
+void Player::Update(Fade& fade, core::Ref<Level> levelRef, const float& dt, const float& frames,
+                    const int& levelTimeMs) {
+    Level* level = levelRef;
+    const slm::vec3 start(transform.m[12], transform.m[13], transform.m[14]);
+
+    if (finished)
+        UpdateFinished(level, dt, frames, levelTimeMs);
+    if (level->GetCell(cellOf(start.x), cellOf(start.y), cellOf(start.z)) == Level::CELL_FINISH)
+        finished = true;
+
+    if (frontHit) {
+        UpdateCollision(fade, level, dt, start);
+    } else if (landedOnObstacle) {
+        landedOnObstacle = false;
+        verticalVelocity = GameSettings::obstacleBounceSpeed;
+        speed *= 0.75f;
+        animation.Play("OBSTACLE_Y_COLLISION");
+        animation.Queue("RUN", 0);
+        input->GetSteering();
+    } else {
+        if (fellOut) {
+            // Out of the level: no collisions, gravity only; the dog drifts on.
+            grounded = false;
+            UpdateJump(dt);
+            transform = transform * slm::translate(frameStep);
+        } else {
+            UpdateSpeed(dt);
+            UpdateSteering(dt);
+            UpdateJump(dt);
+            Move(levelRef, dt);
+            UpdateShadow(levelRef);
+            UpdateOrientation(frames);
+        }
+        const float k = wallRunning ? 0.6f : jumping ? 0.1f : 0.5f;
+        StepClip(speed * dt * k);
+    }
+    UpdateTransform();
 }

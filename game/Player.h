@@ -12,6 +12,7 @@
 #include "slm/mat4.h"
 #include "slm/vec3.h"
 
+class Fade;
 class Level;
 
 // The dog the player steers through a level. Its collision box is an axis-aligned
@@ -49,6 +50,24 @@ public:
                    int& upperFirst);
     // Finds the first solid or slope surface below the dog for its shadow.
     void UpdateShadow(core::Ref<Level> level);
+
+    // One frame of the dog: the finish and the win, a collision found by the last
+    // frame's movement turned into its clip, or speed, steering, the jump, the move
+    // against the level, the shadow and the orientation; then its clip and transform.
+    // dt is the step in seconds, frames the step in 1/60 s before the time divisor,
+    // levelTimeMs the level clock, which becomes the record at the win.
+    void Update(Fade& fade, core::Ref<Level> level, const float& dt, const float& frames,
+                const int& levelTimeMs);
+    // Forward speed towards the cap, which decays to the base cap; the forward step.
+    void UpdateSpeed(const float& dt);
+    // Sideways velocity from the keys A and D or the knob, friction otherwise; the
+    // lateral step.
+    void UpdateSteering(const float& dt);
+    // Gravity, the jump and the wall jump on N or a free touch; the vertical step.
+    void UpdateJump(const float& dt);
+    // Eases yaw, pitch and roll towards the direction of travel; on a beam the lean
+    // grows until it throws the dog off.
+    void UpdateOrientation(const float& frames);
 
     // Draws the dog, its shadow, the active smoke puffs and the confetti; the
     // effects age by frames.
@@ -143,4 +162,16 @@ private:
     // Whether either of two cells holds an obstacle.
     static bool ObstacleProbe(Level* level, int x0, int y0, int z0, int x1, int y1, int z1);
     void EndWallRun();
+
+    // The finished phase: confetti, slowing down, and the win once grounded at rest.
+    void UpdateFinished(Level* level, float dt, float frames, int levelTimeMs);
+    // The level's record and its description file, once per finish.
+    void SaveRecord(Level* level, int levelTimeMs);
+    // A front hit resolved into its clip, the clip's offsets, the falling death and the
+    // death delay; at the clip's end the dog stands where it climbed to.
+    void UpdateCollision(Fade& fade, Level* level, float dt, const slm::vec3& start);
+    // Picks the clip of a new front hit from the cells around the hit cell.
+    void ResolveCollision(Level* level, const slm::vec3& start);
+    // The clip advanced by step seconds and the model animated to it.
+    void StepClip(float step);
 };
