@@ -214,7 +214,7 @@ void MenuModule::mapBackground(ContentOutput& out, const MenuPalette& palette) {
 }
 
 // A column of 480 x 320 pictures: themes 1 to 5 at y = 320 k, the golden-bone picture
-// at y = 1600. The middle carries a darker panel behind the level selection's times.
+// at y = 1600. Each middle carries a darker panel behind the level selection's times.
 void MenuModule::background(ContentOutput& out, const MenuPalette& palette) {
     const int W = 480, H = 320;
     MenuCanvas c(W, H * 6);
@@ -224,5 +224,7 @@ void MenuModule::background(ContentOutput& out, const MenuPalette& palette) {
         c.fill(MenuCanvas::rgb(0x000000, 0.32));
     }
     ThemeScenery::drawGolden(c, palette, 0, H * 5, W, H);
+    c.roundedRect(160, H * 5 + 62, 200, 200, 18);
+    c.fill(MenuCanvas::rgb(0x3a2000, 0.55));
     out.writeMedia("Misc/Background.png", c.png(false));
 }
