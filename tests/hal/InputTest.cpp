@@ -1,15 +1,17 @@
+#include "hal/Input.h"
 #include "core/Ref.h"
 #include "hal/HALException.h"
-#include "hal/Input.h"
 #include "hal/InputState.h"
-#include "hal/winapi/Sdl.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/VirtualGamepad.h"
 
 #include "core/EngineGlobals.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -54,8 +56,8 @@ TEST_F(InputTest, KeyboardReadsKeyBytesWithLettersUpperCaseAndOwnIdsForArrowsAnd
         int id;
         float value;
     } cases[] = {
-        {0x41, 1.0f}, {0x61, 1.0f}, {0x42, 0.0f}, {0x62, 0.0f}, {0x7A, 0.0f},
-        {0x10B, 1.0f}, {0x25, 0.0f}, {0x10F, 1.0f}, {0x1B, 0.0f}, {0x116, 0.0f}, {0, 0.0f},
+        {0x41, 1.0f}, {0x61, 1.0f},  {0x42, 0.0f}, {0x62, 0.0f},  {0x7A, 0.0f}, {0x10B, 1.0f},
+        {0x25, 0.0f}, {0x10F, 1.0f}, {0x1B, 0.0f}, {0x116, 0.0f}, {0, 0.0f},
     };
     core::Ref<Input> keyboard(Input::createInputHandle(Input::KEYBOARD));
     for (const Case& c : cases)
@@ -166,21 +168,15 @@ class GamepadTest : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        ASSERT_TRUE(winapi::requireSdl(SDL_INIT_JOYSTICK));
-        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 3, 8, 0);
-        ASSERT_EQ(0, index) << SDL_GetError();
-        stick = SDL_JoystickOpen(index);
-        ASSERT_NE(nullptr, stick);
+        pad.reset(new movra_test::VirtualGamepad());
+        ASSERT_TRUE(pad->attached()) << SDL_GetError();
+        ASSERT_EQ(0, pad->index());
     }
     void TearDown() override {
-        if (stick)
-            SDL_JoystickClose(stick);
-        if (index >= 0)
-            SDL_JoystickDetachVirtual(index);
+        pad.reset();
         InputTest::TearDown();
     }
-    int index = -1;
-    SDL_Joystick* stick = nullptr;
+    std::unique_ptr<movra_test::VirtualGamepad> pad;
 };
 
 TEST_F(GamepadTest, AxesAtTheRawExtremesAndButtons) {
@@ -189,22 +185,21 @@ TEST_F(GamepadTest, AxesAtTheRawExtremesAndButtons) {
         Sint16 sdl;
         float value;
     } cases[] = {{-32768, -1.0f}, {-1, -1.0f / 65535.0f}, {0, 1.0f / 65535.0f}, {32767, 1.0f}};
-    core::Ref<Input> pad(Input::createInputHandle(Input::GAMEPAD1));
+    core::Ref<Input> input(Input::createInputHandle(Input::GAMEPAD1));
     for (const Case& c : cases) {
-        SDL_JoystickSetVirtualAxis(stick, 0, c.sdl);
-        SDL_JoystickSetVirtualAxis(stick, 1, c.sdl);
-        SDL_JoystickSetVirtualAxis(stick, 2, c.sdl);
+        for (int axis = 0; axis < 3; ++axis)
+            pad->setAxis(axis, c.sdl);
         for (int axis : {int(Input::PAD_X), int(Input::PAD_Y), int(Input::PAD_Z)})
-            EXPECT_NEAR(c.value, pad->readInput(axis), 1e-7) << c.sdl << " axis " << axis;
+            EXPECT_NEAR(c.value, input->readInput(axis), 1e-7) << c.sdl << " axis " << axis;
     }
-    SDL_JoystickSetVirtualButton(stick, 0, 1);
-    SDL_JoystickSetVirtualButton(stick, 7, 1);
-    EXPECT_EQ(1.0f, pad->readInput(Input::PAD_BUTTON1));
-    EXPECT_EQ(0.0f, pad->readInput(Input::PAD_BUTTON1 + 1));
-    EXPECT_EQ(1.0f, pad->readInput(Input::PAD_BUTTON8));
+    pad->setButton(0, true);
+    pad->setButton(7, true);
+    EXPECT_EQ(1.0f, input->readInput(Input::PAD_BUTTON1));
+    EXPECT_EQ(0.0f, input->readInput(Input::PAD_BUTTON1 + 1));
+    EXPECT_EQ(1.0f, input->readInput(Input::PAD_BUTTON8));
 
     movra_test::LogCapture log;
-    EXPECT_EQ(0.0f, pad->readInput(0x104));
+    EXPECT_EQ(0.0f, input->readInput(0x104));
     EXPECT_EQ("WARNING |unsupported gamepad ID = 3 axis id = 260\n", log.text());
 }
 
@@ -221,10 +216,7 @@ TEST_F(GamepadTest, UnpluggedPadThrowsForEveryId) {
     // Pulling the first pad out makes it fail too.
     core::Ref<Input> first(Input::createInputHandle(Input::GAMEPAD1));
     EXPECT_NO_THROW(first->readInput(Input::PAD_X));
-    SDL_JoystickClose(stick);
-    stick = nullptr;
-    SDL_JoystickDetachVirtual(index);
-    index = -1;
+    pad->detach();
     EXPECT_THROW(first->readInput(Input::PAD_X), HAL::HALException);
 }
 

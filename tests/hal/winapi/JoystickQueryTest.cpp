@@ -1,6 +1,7 @@
 #include "hal/winapi/Constants.h"
 #include "hal/winapi/Joystick.h"
 #include "hal/winapi/Sdl.h"
+#include "support/VirtualGamepad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,28 +13,18 @@ namespace {
 class JoystickQuery : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(requireSdl(SDL_INIT_JOYSTICK));
-        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 3, 8, 0);
-        ASSERT_EQ(0, index) << SDL_GetError();
-        stick = SDL_JoystickOpen(index);
-        ASSERT_NE(nullptr, stick);
+        ASSERT_TRUE(pad.attached()) << SDL_GetError();
+        ASSERT_EQ(0, pad.index());
     }
-    void TearDown() override {
-        if (stick)
-            SDL_JoystickClose(stick);
-        if (index >= 0 && SDL_WasInit(SDL_INIT_JOYSTICK))
-            SDL_JoystickDetachVirtual(index);
-    }
-    int index = -1;
-    SDL_Joystick* stick = nullptr;
+    movra_test::VirtualGamepad pad;
 };
 
 TEST_F(JoystickQuery, ReportsAxesAsUnsignedPositionsAndButtonsAsBits) {
-    SDL_JoystickSetVirtualAxis(stick, 0, -32768);
-    SDL_JoystickSetVirtualAxis(stick, 1, 32767);
-    SDL_JoystickSetVirtualAxis(stick, 2, 0);
-    SDL_JoystickSetVirtualButton(stick, 0, 1);
-    SDL_JoystickSetVirtualButton(stick, 7, 1);
+    pad.setAxis(0, -32768);
+    pad.setAxis(1, 32767);
+    pad.setAxis(2, 0);
+    pad.setButton(0, true);
+    pad.setButton(7, true);
     JOYINFO info = {};
     ASSERT_EQ(JOYERR_NOERROR, joyGetPos(0, &info));
     EXPECT_EQ(0u, info.wXpos);
@@ -48,20 +39,14 @@ TEST_F(JoystickQuery, MissingOrDetachedJoysticksAreUnplugged) {
     EXPECT_EQ(JOYERR_PARMS, joyGetPos(4, &info));
     EXPECT_EQ(JOYERR_PARMS, joyGetPos(0, nullptr));
     ASSERT_EQ(JOYERR_NOERROR, joyGetPos(0, &info));
-    SDL_JoystickClose(stick);
-    stick = nullptr;
-    SDL_JoystickDetachVirtual(index);
-    index = -1;
+    pad.detach();
     EXPECT_EQ(JOYERR_UNPLUGGED, joyGetPos(0, &info));
 }
 
 TEST_F(JoystickQuery, StoppingSdlReleasesTheOpenJoysticks) {
     JOYINFO info;
     ASSERT_EQ(JOYERR_NOERROR, joyGetPos(0, &info));
-    SDL_JoystickClose(stick);
-    stick = nullptr;
     stopSdl();
-    index = -1;
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
     // SDL starts again and finds no joystick; the old handle is not used.
     EXPECT_EQ(JOYERR_UNPLUGGED, joyGetPos(0, &info));
