@@ -93,8 +93,9 @@ void KeyframeSequence::sample(int s, float* out) const {
 
     int a = (first + previous) % n;
     if (previous == rangeLength - 1) {
-        // At or after the last key: a loop steps on to the first key of the next period.
-        if (!looping) {
+        // At or after the last key, loop and clamp alike step on to the first key of the
+        // next period: a clamped sequence moves toward the first key up to d - 1.
+        if (duration <= 0) {
             copyValues(out, getKeyframeValues(a), componentCount);
             return;
         }

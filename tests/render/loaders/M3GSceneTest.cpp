@@ -53,11 +53,12 @@ TEST_F(M3GSceneTest, AnimatedWorldLoadsAndFollowsItsKeyframes) {
     EXPECT_EQ(2, skin->bones.size);
 
     // Keys at 0 and 1000: the mesh slides from x 0 to 2, the diffuse colour
-    // goes from red to blue; the constant sequence holds its last key after.
+    // goes from red to blue; after the last key the constant sequence (duration
+    // 2000) moves back toward the first key.
     struct Sample {
         int time;
         float fraction;
-    } samples[] = {{0, 0.0f}, {250, 0.25f}, {1000, 1.0f}, {1500, 1.0f}};
+    } samples[] = {{0, 0.0f}, {250, 0.25f}, {1000, 1.0f}, {1500, 0.5f}};
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.time);
         world->animate(s.time);
