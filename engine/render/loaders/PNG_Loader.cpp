@@ -8,6 +8,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace render {
@@ -15,6 +16,20 @@ namespace render {
 namespace {
 
 const char* const LOAD_TAG = "render::PNG_Loader::load";
+
+// No block of libpng's own may be larger: its largest real need is a row of the
+// widest image, 16384 pixels of 8 bytes.
+const png_alloc_size_t LIBPNG_BLOCK_LIMIT = 1 << 20;
+// Ancillary chunks libpng keeps in memory at most.
+const png_uint_32 CHUNK_CACHE_LIMIT = 16;
+
+png_voidp boundedMalloc(png_structp, png_alloc_size_t size) {
+    return size > LIBPNG_BLOCK_LIMIT ? nullptr : std::malloc(size);
+}
+
+void libpngFree(png_structp, png_voidp block) {
+    std::free(block);
+}
 
 // Restorable images decode their files through this loader.
 struct InstallPixelDecoder {
@@ -103,9 +118,15 @@ void beginDecode(PngDecode& d) {
     unsigned char signature[8];
     if (d.stream->getRemaining() < 8 || d.stream->read(signature, 8) < 8)
         M3G_Loader::parseError("Too small file!");
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    d.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr,
+                                     &boundedMalloc, &libpngFree);
     if (!d.png)
         M3G_Loader::parseError("Couldn't create PNG read struct.");
+    // libpng takes a chunk's declared length as a warning only: the chunks the decode
+    // does not use are skipped unread into memory, and the ones it reads are bounded.
+    png_set_chunk_malloc_max(d.png, LIBPNG_BLOCK_LIMIT);
+    png_set_chunk_cache_max(d.png, CHUNK_CACHE_LIMIT);
+    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     d.info = png_create_info_struct(d.png);
     if (!d.info)
         M3G_Loader::parseError("Couldn't create info struct");

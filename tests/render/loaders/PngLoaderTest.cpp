@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 
 #include <cstring>
+#include <sys/resource.h>
 
 using namespace loader_test;
 using png_test::Bytes;
@@ -47,6 +48,13 @@ Bytes pixelsOf(render::Image2D* image) {
 }
 
 class PngLoaderTest : public LoaderFixture {};
+
+// The process's peak resident memory so far.
+long peakKilobytes() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 TEST_F(PngLoaderTest, EveryColourTypeDecodesToEightBitRgbOrRgba) {
     for (const ColourCase& c : colourCases) {
@@ -258,6 +266,54 @@ TEST_F(PngLoaderTest, LibpngWarningIsLoggedAndTheLoadGoesOn) {
     EXPECT_EQ(expected, pixelsOf(image()));
     EXPECT_TRUE(log.contains("Parse warning: \"tEXt: CRC error\"\n")) << log.text();
     EXPECT_FALSE(log.contains("Parse error")) << log.text();
+}
+
+TEST_F(PngLoaderTest, AChunkDeclaringGigabytesFailsWithinKilobytes) {
+    // The signature, a 1x1 header and a text chunk that declares 0x7FFFFFF0 bytes: 41 bytes.
+    for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+        SCOPED_TRACE(type);
+        Bytes file = png_test::pngSignature();
+        Bytes header = png_test::pngChunk("IHDR", png_test::ihdrData(1, 1, 8, PNG_COLOR_TYPE_RGB));
+        file.insert(file.end(), header.begin(), header.end());
+        const unsigned char declared[8] = {0x7F,
+                                           0xFF,
+                                           0xFF,
+                                           0xF0,
+                                           static_cast<unsigned char>(type[0]),
+                                           static_cast<unsigned char>(type[1]),
+                                           static_cast<unsigned char>(type[2]),
+                                           static_cast<unsigned char>(type[3])};
+        file.insert(file.end(), declared, declared + 8);
+        ASSERT_EQ(41u, file.size());
+
+        const long before = peakKilobytes();
+        movra_test::LogCapture log;
+        objects.resize(0);
+        EXPECT_EQ(ioText("Could not read enought stream data"), ioMessage([&] { loadBytes(file); }));
+        EXPECT_EQ(0, objects.size);
+        EXPECT_LT(peakKilobytes() - before, 16 * 1024) << "kilobytes more at the peak";
+    }
+}
+
+TEST_F(PngLoaderTest, AncillaryChunksThatAreNotUsedAreSkipped) {
+    PngImage source = png_test::patternImage(PNG_COLOR_TYPE_RGBA, 8, 4, 4);
+    int format = 0;
+    Bytes expected = png_test::expectedPixels(source, format);
+    Bytes file = png_test::encodePng(source);
+    // Text, a colour profile libpng would inflate, and a chunk it does not know.
+    Bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    comment.resize(300000, 'x');
+    Bytes profile = {'p', 0, 0, 0x78, 0x9C};
+    profile.resize(5000, 0xAB);
+    for (const Bytes& chunk : {png_test::pngChunk("tEXt", comment), png_test::pngChunk("iCCP", profile),
+                               png_test::pngChunk("myCh", Bytes(100, 1))})
+        file.insert(file.begin() + png_test::findChunk(file, "IDAT"), chunk.begin(), chunk.end());
+    movra_test::LogCapture log;
+
+    loadBytes(file);
+    ASSERT_NE(nullptr, image());
+    EXPECT_EQ(expected, pixelsOf(image()));
+    EXPECT_FALSE(log.contains("Parse")) << log.text();
 }
 
 } // namespace
