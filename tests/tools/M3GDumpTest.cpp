@@ -94,7 +94,8 @@ TEST_F(M3GDumpTest, ARefusedFileExitsWithTheLoadersMessage) {
     EXPECT_EQ("", run.out);
     EXPECT_NE(
         std::string::npos,
-        run.err.find("m3g-dump: IO Name: . Message: TotalFileSize did not matched or small data buf len."))
+        run.err.find(
+            "m3g-dump: IO Name: broken.m3g. Message: TotalFileSize did not matched or small data buf len."))
         << run.err;
 
     DumpRun missing = dump(directory + "/none.m3g");

@@ -45,10 +45,25 @@ private:
     int saved;
 };
 
+const core::String* currentName = nullptr;
+
 } // namespace
+
+core::String Loader::loadingName() {
+    return currentName ? *currentName : core::String();
+}
+
+Loader::Naming::Naming(const core::String& name) : previous(currentName) {
+    currentName = &name;
+}
+
+Loader::Naming::~Naming() {
+    currentName = previous;
+}
 
 void Loader::load(const core::String& name, Graphics3D* graphics, core::Vector<core::Ref<Object3D>>& objects) {
     core::FileSystem* fileSystem = core::FileSystem::get();
+    Naming naming(name);
     if (!fileSystem->exists(name, core::Archive::READ)) {
         core::String message;
         message.format("Loader can not load file, because file system does not have access to read file: \"%s\". "
@@ -66,6 +81,7 @@ void Loader::loadStream(core::Stream* stream, const core::String& name, Graphics
                         core::Vector<core::Ref<Object3D>>& objects) {
     unsigned int start = HAL::getTimeMs();
     core::String streamName = stream->getName();
+    Naming naming(name.length() != 0 ? name : streamName);
     core::Debug::log(core::Debug::LEVEL_LOADING, "\nLoader loading stream: \"%s\"\n", streamName.c_str());
     {
         QuietLog quiet;

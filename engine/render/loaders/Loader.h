@@ -29,6 +29,23 @@ public:
 
     // The first 12 bytes of every M3G file.
     static const unsigned char M3G_IDENTIFIER[12];
+
+    // The name a load's parse errors carry: the file or stream being loaded, else
+    // empty.
+    static core::String loadingName();
+
+    // Names what is being loaded for its lifetime; loads of external references nest.
+    class Naming {
+    public:
+        explicit Naming(const core::String& name);
+        ~Naming();
+
+    private:
+        Naming(const Naming&) = delete;
+        Naming& operator=(const Naming&) = delete;
+
+        const core::String* previous;
+    };
 };
 
 } // namespace render

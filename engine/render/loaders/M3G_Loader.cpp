@@ -117,7 +117,7 @@ unsigned int argb(const unsigned char* c) {
 void M3G_Loader::parseError(const char* message) {
     const char* text = message ? message : "";
     core::Debug::log(1, "Parse error: \"%s\"\n", text);
-    throw core::IOException(text, core::String());
+    throw core::IOException(text, Loader::loadingName());
 }
 
 void M3G_Loader::parseWarning(const char* message) {

@@ -4,6 +4,7 @@
 #include "core/Stream.h"
 #include "core/String.h"
 #include "render/Image2D.h"
+#include "render/loaders/Loader.h"
 #include "render/loaders/M3G_Loader.h"
 
 #include <csetjmp>
@@ -187,6 +188,7 @@ void PNG_Loader::load(const core::String& fileName, core::Vector<core::Ref<Objec
 }
 
 void PNG_Loader::reloadPixels(const core::String& fileName, Image2D* image) {
+    Loader::Naming naming(fileName);
     if (!image)
         M3G_Loader::parseError("No image to decode the PNG file into");
     try {

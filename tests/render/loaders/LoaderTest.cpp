@@ -59,10 +59,12 @@ TEST_F(LoaderTest, ContentThatIsNoImageFailsAndEmptiesTheList) {
 
 TEST_F(LoaderTest, FileOutsideTheMountedFoldersFailsNamingIt) {
     std::string message = ioMessage([&] { loadFile("Levels/missing.png"); });
-    EXPECT_EQ(ioText("Loader can not load file, because file system does not have access to read file: "
-                     "\"Levels/missing.png\". Check given file name or use FileSystem::addArchive to add new "
-                     "archives.\n"),
-              message);
+    EXPECT_EQ(
+        movra_test::ioText("Levels/missing.png",
+                           "Loader can not load file, because file system does not have access to read file: "
+                           "\"Levels/missing.png\". Check given file name or use FileSystem::addArchive to "
+                           "add new archives.\n"),
+        message);
 }
 
 TEST_F(LoaderTest, LoadIsLoggedAtTheLoadingLevel) {

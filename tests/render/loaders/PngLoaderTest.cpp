@@ -169,12 +169,13 @@ TEST_F(PngLoaderTest, DamagedFilesFailWithTheLoadersErrorAndGiveNothing) {
             ASSERT_NE(nullptr, restorable);
             restorable->getPixels();
         });
-        EXPECT_EQ(message, byName);
+        // Loaded by name, the error names the file.
+        EXPECT_EQ(movra_test::ioText("damaged.png", c.message), byName);
         ASSERT_EQ(c.headerLoads ? 1 : 0, objects.size);
         if (c.headerLoads) {
             // The failed decode leaves no buffer behind: asking again fails again.
             EXPECT_EQ(nullptr, image()->pixels);
-            EXPECT_EQ(message, ioMessage([&] { image()->getPixels(); }));
+            EXPECT_EQ(byName, ioMessage([&] { image()->getPixels(); }));
         }
     }
 }
@@ -203,7 +204,8 @@ TEST_F(PngLoaderTest, OversizedHeaderIsRefusedBeforeAnyPixelMemory) {
         }
         std::string message = ioMessage([&] { loadBytes(file); });
         EXPECT_NE(std::string::npos, message.find("too large")) << message;
-        EXPECT_EQ(message, ioMessage([&] { loadFile("huge.png"); }));
+        EXPECT_EQ(movra_test::ioText("huge.png", message.substr(ioText("").size())),
+                  ioMessage([&] { loadFile("huge.png"); }));
         EXPECT_EQ(0, objects.size);
     }
 }
