@@ -11,6 +11,8 @@
 #include "render/Mesh.h"
 #include "render/SkinnedMesh.h"
 #include "render/Texture2D.h"
+#include "core/EngineGlobals.h"
+#include "core/MemoryManager.h"
 
 #include <gtest/gtest.h>
 
@@ -270,5 +272,19 @@ TEST_F(ScenesModuleTest, TitleSceneIsLitAndLoopsForever) {
     EXPECT_EQ(1, dogs);
     EXPECT_GT(loops, 20);
 }
+
+#if !defined(MOVRA_SANITIZE)
+TEST_F(ScenesModuleTest, TheScenesTheGameHoldsAtOnceLeaveMostOfItsPoolFree) {
+    // The game keeps the dog, the speed lines, the title scene, the ending twice and
+    // one theme's world and obstacles loaded together.
+    const int before = core::engineGlobals->memoryManager->usedBytes;
+    for (const char* name : {"Misc/dog2.m3g", "Misc/speedlines.m3g", "Misc/start.m3g", "Misc/ending.m3g",
+                             "Misc/ending.m3g", "Themes/Theme1/world.m3g", "Themes/Theme1/Obstacles.m3g"}) {
+        ASSERT_NE(nullptr, load(name));
+        printf("%s %d\n", name, core::engineGlobals->memoryManager->usedBytes - before);
+    }
+    EXPECT_LT(core::engineGlobals->memoryManager->usedBytes - before, 8 * 1024 * 1024);
+}
+#endif
 
 } // namespace

@@ -110,6 +110,31 @@ core::Ref<render::Image2D> furAtlas() {
     return canvas.image();
 }
 
+// The parts that do not bend: each rides on one bone as a mesh of its own, so the
+// skinned mesh only holds what does bend.
+struct RigidParts {
+    MeshBuilder bone[BONE_COUNT];
+};
+
+// Moves the vertices from first on, and the triangles that use them, to the bone's
+// rigid part.
+void rigid(MeshBuilder& b, int first, int bone, RigidParts& parts) {
+    MeshBuilder& to = parts.bone[bone];
+    const int offset = to.vertexCount() - first;
+    to.vertices.insert(to.vertices.end(), b.vertices.begin() + first, b.vertices.end());
+    std::vector<int> kept;
+    for (size_t t = 0; t + 2 < b.indices.size(); t += 3) {
+        if (b.indices[t] >= first) {
+            for (int k = 0; k < 3; ++k)
+                to.indices.push_back(b.indices[t + k] + offset);
+        } else {
+            kept.insert(kept.end(), b.indices.begin() + t, b.indices.begin() + t + 3);
+        }
+    }
+    b.vertices.resize(first);
+    b.indices.swap(kept);
+}
+
 void solid(MeshBuilder& b, int first, const Patch& p) {
     b.forEach(first, [&](MeshVertex& v) {
         v.u = p.u;
@@ -127,7 +152,7 @@ void coat(MeshBuilder& b, int first, float cream, float lift = 0.0f) {
     b.forEach(first, [&](MeshVertex& v) {
         float shade = 0.44f - 0.40f * v.normal.y + lift;
         v.v = clamp01(shade + cream);
-        v.u = 0.02f + 0.46f * v.u;
+        v.u = 0.25f + 0.2f * v.normal.x;
     });
 }
 
@@ -146,7 +171,7 @@ slm::mat4 at(float x, float y, float z) {
     return slm::translate(slm::vec3(x, y, z));
 }
 
-void buildLeg(MeshBuilder& b, bool front, float side) {
+void buildLeg(MeshBuilder& b, RigidParts& parts, bool front, float side) {
     const int upper = front ? (side > 0 ? BONE_FRONT_L_UPPER : BONE_FRONT_R_UPPER)
                             : (side > 0 ? BONE_HIND_L_UPPER : BONE_HIND_R_UPPER);
     const int lower = upper + 1, paw = upper + 2;
@@ -168,13 +193,13 @@ void buildLeg(MeshBuilder& b, bool front, float side) {
     }
     for (LoftRing& r : rings)
         r.centre.x *= side;
-    int first = b.loft(rings, 12, slm::vec3(1.0f, 0.0f, 0.0f), false, true);
+    int first = b.loft(rings, 10, slm::vec3(1.0f, 0.0f, 0.0f), false, true);
     // Golden legs with cream socks.
     b.forEach(first, [&](MeshVertex& v) {
         float sock = std::max(0.0f, std::min(1.0f, (0.16f - v.position.y) / 0.08f));
         float shade = 0.46f - 0.16f * v.normal.y + 0.06f * v.normal.z;
         v.v = clamp01(shade + sock * 0.36f);
-        v.u = 0.02f + 0.46f * v.u;
+        v.u = 0.25f + 0.2f * v.normal.x;
     });
     // A rounded shoulder or haunch where the leg meets the body.
     if (front)
@@ -182,26 +207,26 @@ void buildLeg(MeshBuilder& b, bool front, float side) {
     else
         b.setPlacement(at(0.064f * side, 0.33f, -0.19f) * slm::rotateX(0.35f));
     first =
-        b.ellipsoid(front ? slm::vec3(0.042f, 0.080f, 0.058f) : slm::vec3(0.050f, 0.092f, 0.078f), 14, 10);
+        b.ellipsoid(front ? slm::vec3(0.042f, 0.080f, 0.058f) : slm::vec3(0.050f, 0.092f, 0.078f), 10, 7);
     b.resetPlacement();
     b.forEach(first, [&](MeshVertex& v) {
         v.v = clamp01(0.44f - 0.36f * v.normal.y);
-        v.u = 0.02f + 0.46f * v.u;
+        v.u = 0.25f + 0.2f * v.normal.x;
     });
-    b.bindRigid(first, upper);
+    rigid(b, first, upper, parts);
 
     const float pawZ = front ? 0.178f : -0.176f;
     b.setPlacement(at(0.062f * side, 0.025f, pawZ));
-    first = b.ellipsoid(slm::vec3(0.031f, 0.025f, 0.040f), 12, 8);
+    first = b.ellipsoid(slm::vec3(0.031f, 0.025f, 0.040f), 10, 6);
     b.resetPlacement();
     b.forEach(first, [&](MeshVertex& v) {
         v.v = clamp01(0.80f - 0.1f * v.normal.y);
-        v.u = 0.3f;
+        v.u = 0.25f + 0.2f * v.normal.x;
     });
-    b.bindRigid(first, paw);
+    rigid(b, first, paw, parts);
 }
 
-MeshBuilder buildDog() {
+MeshBuilder buildDog(RigidParts& parts) {
     MeshBuilder b;
     const slm::vec3 side(1.0f, 0.0f, 0.0f);
 
@@ -227,11 +252,11 @@ MeshBuilder buildDog() {
     std::vector<LoftRing> rings;
     for (const BodyRing& r : body)
         rings.push_back(ring(0.0f, r.y, r.z, r.rx, r.ry, r.a, r.b, r.share));
-    int first = b.loft(rings, 18, side, true, true);
+    int first = b.loft(rings, 16, side, true, true);
     b.forEach(first, [&](MeshVertex& v) {
         float blaze = v.position.z > 0.08f ? std::max(0.0f, v.normal.z) * 0.45f : 0.0f;
         v.v = clamp01(0.44f - 0.42f * v.normal.y + blaze);
-        v.u = 0.02f + 0.46f * v.u;
+        v.u = 0.25f + 0.2f * v.normal.x;
     });
 
     // Neck, from inside the chest up into the head.
@@ -239,86 +264,88 @@ MeshBuilder buildDog() {
              ring(0.0f, 0.44f, 0.19f, 0.062f, 0.066f, BONE_CHEST, BONE_NECK, 0.5f),
              ring(0.0f, 0.495f, 0.235f, 0.056f, 0.060f, BONE_NECK, BONE_HEAD, 0.35f),
              ring(0.0f, 0.545f, 0.27f, 0.05f, 0.052f, BONE_HEAD)};
-    first = b.loft(rings, 16, side, false, false);
+    first = b.loft(rings, 14, side, false, false);
     coat(b, first, 0.0f);
     b.forEach(first, [&](MeshVertex& v) {
         if (v.normal.z > 0.2f)
             v.v = clamp01(v.v + 0.3f * v.normal.z);
     });
 
-    // Collar with its tag.
-    rings = {ring(0.0f, 0.425f, 0.165f, 0.070f, 0.074f, BONE_CHEST, BONE_NECK, 0.4f),
-             ring(0.0f, 0.436f, 0.181f, 0.071f, 0.075f, BONE_CHEST, BONE_NECK, 0.5f),
-             ring(0.0f, 0.447f, 0.197f, 0.069f, 0.073f, BONE_CHEST, BONE_NECK, 0.6f)};
-    first = b.loft(rings, 16, side, false, false);
+    // Collar with its tag, on the neck.
+    rings = {ring(0.0f, 0.425f, 0.165f, 0.070f, 0.074f, BONE_NECK),
+             ring(0.0f, 0.436f, 0.181f, 0.071f, 0.075f, BONE_NECK),
+             ring(0.0f, 0.447f, 0.197f, 0.069f, 0.073f, BONE_NECK)};
+    first = b.loft(rings, 14, side, false, false);
     solid(b, first, RED);
+    rigid(b, first, BONE_NECK, parts);
     b.setPlacement(at(0.0f, 0.39f, 0.245f));
-    first = b.ellipsoid(slm::vec3(0.016f, 0.016f, 0.008f), 8, 6);
+    first = b.ellipsoid(slm::vec3(0.016f, 0.016f, 0.008f), 6, 4);
     b.resetPlacement();
     solid(b, first, GOLD);
-    b.bindRigid(first, BONE_NECK);
+    rigid(b, first, BONE_NECK, parts);
 
     // Head, muzzle, nose, eyes, tongue.
     b.setPlacement(at(0.0f, 0.57f, 0.285f));
-    first = b.ellipsoid(slm::vec3(0.088f, 0.084f, 0.092f), 18, 12);
+    first = b.ellipsoid(slm::vec3(0.088f, 0.084f, 0.092f), 16, 10);
     b.resetPlacement();
     b.forEach(first, [&](MeshVertex& v) {
         float cheek = std::max(0.0f, -v.normal.y) * 0.3f + std::max(0.0f, v.normal.z - 0.5f) * 0.3f;
         v.v = clamp01(0.40f - 0.30f * v.normal.y + cheek);
-        v.u = 0.02f + 0.46f * v.u;
+        v.u = 0.25f + 0.2f * v.normal.x;
     });
-    b.bindRigid(first, BONE_HEAD);
+    rigid(b, first, BONE_HEAD, parts);
 
     rings = {ring(0.0f, 0.548f, 0.318f, 0.056f, 0.049f, BONE_HEAD),
              ring(0.0f, 0.540f, 0.365f, 0.047f, 0.042f, BONE_HEAD),
              ring(0.0f, 0.532f, 0.402f, 0.037f, 0.033f, BONE_HEAD),
              ring(0.0f, 0.529f, 0.418f, 0.025f, 0.022f, BONE_HEAD)};
-    first = b.loft(rings, 16, side, false, true);
+    first = b.loft(rings, 14, side, false, true);
     b.forEach(first, [&](MeshVertex& v) {
         v.v = clamp01(0.74f - 0.12f * v.normal.y);
-        v.u = 0.02f + 0.46f * v.u;
+        v.u = 0.25f + 0.2f * v.normal.x;
     });
+    rigid(b, first, BONE_HEAD, parts);
 
     b.setPlacement(at(0.0f, 0.548f, 0.422f));
-    first = b.ellipsoid(slm::vec3(0.023f, 0.017f, 0.015f), 10, 8);
+    first = b.ellipsoid(slm::vec3(0.023f, 0.017f, 0.015f), 8, 5);
     solid(b, first, BLACK);
-    b.bindRigid(first, BONE_HEAD);
+    rigid(b, first, BONE_HEAD, parts);
 
     b.setPlacement(at(0.0f, 0.505f, 0.392f) * slm::rotateX(0.35f));
-    first = b.ellipsoid(slm::vec3(0.019f, 0.006f, 0.032f), 10, 6);
+    first = b.ellipsoid(slm::vec3(0.019f, 0.006f, 0.032f), 8, 4);
     solid(b, first, PINK);
-    b.bindRigid(first, BONE_HEAD);
+    rigid(b, first, BONE_HEAD, parts);
 
     for (float s : {1.0f, -1.0f}) {
         b.setPlacement(at(0.041f * s, 0.598f, 0.352f));
-        first = b.ellipsoid(slm::vec3(0.018f, 0.021f, 0.014f), 10, 8);
+        first = b.ellipsoid(slm::vec3(0.018f, 0.021f, 0.014f), 8, 6);
         solid(b, first, BLACK);
-        b.bindRigid(first, BONE_HEAD);
+        rigid(b, first, BONE_HEAD, parts);
         b.setPlacement(at(0.046f * s, 0.607f, 0.363f));
-        first = b.ellipsoid(slm::vec3(0.0055f, 0.0055f, 0.004f), 6, 4);
+        first = b.ellipsoid(slm::vec3(0.0055f, 0.0055f, 0.004f), 5, 3);
         solid(b, first, WHITE);
-        b.bindRigid(first, BONE_HEAD);
+        rigid(b, first, BONE_HEAD, parts);
         // Brows.
         b.setPlacement(at(0.036f * s, 0.632f, 0.345f) * slm::rotateZ(-0.3f * s));
-        first = b.ellipsoid(slm::vec3(0.015f, 0.006f, 0.01f), 8, 4);
+        first = b.ellipsoid(slm::vec3(0.015f, 0.006f, 0.01f), 6, 3);
         b.forEach(first, [&](MeshVertex& v) {
             v.u = 0.25f;
             v.v = 0.1f;
         });
-        b.bindRigid(first, BONE_HEAD);
+        rigid(b, first, BONE_HEAD, parts);
     }
 
     // Floppy ears hanging from the top of the head.
     for (float s : {1.0f, -1.0f}) {
         const int bone = s > 0 ? BONE_EAR_L : BONE_EAR_R;
         b.setPlacement(at(0.062f * s, 0.635f, 0.262f) * slm::rotateZ(0.40f * s) * at(0.0f, -0.062f, 0.0f));
-        first = b.ellipsoid(slm::vec3(0.015f, 0.078f, 0.046f), 12, 10);
+        first = b.ellipsoid(slm::vec3(0.015f, 0.078f, 0.046f), 10, 8);
         b.resetPlacement();
         b.forEach(first, [&](MeshVertex& v) {
             v.u = EAR_BROWN.u;
             v.v = 0.5f;
         });
-        b.bindRigid(first, bone);
+        rigid(b, first, bone, parts);
     }
 
     // Tail, up and back from the rump, cream at the tip.
@@ -330,16 +357,16 @@ MeshBuilder buildDog() {
              ring(0.0f, 0.545f, -0.385f, 0.018f, 0.018f, BONE_TAIL_2, BONE_TAIL_3, 0.5f),
              ring(0.0f, 0.572f, -0.400f, 0.014f, 0.014f, BONE_TAIL_3),
              ring(0.0f, 0.592f, -0.408f, 0.008f, 0.008f, BONE_TAIL_3)};
-    first = b.loft(rings, 10, side, false, true);
+    first = b.loft(rings, 9, side, false, true);
     b.forEach(first, [&](MeshVertex& v) {
         float tip = std::max(0.0f, std::min(1.0f, (v.position.y - 0.55f) / 0.03f));
         v.v = clamp01(0.40f - 0.3f * v.normal.y + tip * 0.4f);
-        v.u = 0.02f + 0.46f * v.u;
+        v.u = 0.25f + 0.2f * v.normal.x;
     });
 
     for (float s : {1.0f, -1.0f}) {
-        buildLeg(b, true, s);
-        buildLeg(b, false, s);
+        buildLeg(b, parts, true, s);
+        buildLeg(b, parts, false, s);
     }
     return b;
 }
@@ -374,7 +401,9 @@ DogRig::DogRig(render::Graphics3D* graphics) {
             skeleton->addChild(bones[b]);
     }
 
-    MeshBuilder geometry = buildDog();
+    RigidParts parts;
+    MeshBuilder geometry = buildDog(parts);
+    geometry.weld();
     core::Ref<render::Image2D> atlas = furAtlas();
     core::Ref<render::Texture2D> texture = SceneKit::texture(graphics, atlas, true, true);
     core::Ref<render::Material> material =
@@ -396,9 +425,48 @@ DogRig::DogRig(render::Graphics3D* graphics) {
             if (vertex.bones[k] >= 0 && vertex.weights[k] > 0)
                 mesh->addTransform(bones[vertex.bones[k]], vertex.weights[k], v, 1);
     }
-    // The skeleton group itself moves a vertex by a hair, so that the scene writer,
-    // which asks every node under the skeleton for its vertices, finds some.
-    mesh->addTransform(skeleton, 1, 0, 1);
+    // The parts that do not bend ride on their bones, in the bones' own space.
+    std::vector<render::Node*> unbound = {skeleton};
+    std::vector<int> unboundBone = {BONE_ROOT};
+    std::vector<bool> skinned(BONE_COUNT, false);
+    for (const MeshVertex& v : geometry.vertices)
+        for (int k = 0; k < 2; ++k)
+            if (v.bones[k] >= 0)
+                skinned[v.bones[k]] = true;
+    for (int b = 0; b < BONE_COUNT; ++b) {
+        if (!skinned[b]) {
+            unbound.push_back(bones[b]);
+            unboundBone.push_back(b);
+        }
+        if (parts.bone[b].vertexCount() == 0)
+            continue;
+        const slm::vec3 origin = joint(b);
+        for (MeshVertex& v : parts.bone[b].vertices) {
+            v.position = v.position - origin;
+            v.bones[0] = v.bones[1] = -1;
+            v.weights[0] = v.weights[1] = 0;
+        }
+        core::Ref<render::Mesh> part = SceneKit::mesh(parts.bone[b], graphics, appearance);
+        SceneKit::name(part, BONES[b].name, 200 + b);
+        bones[b]->addChild(part);
+        unbound.push_back(part);
+        unboundBone.push_back(b);
+    }
+    // Every node under the skeleton that moves no skin vertex, the skeleton group
+    // included, moves the skin vertex nearest to its joint by a hair, so that the
+    // scene writer, which asks each of them for its vertices, finds some.
+    for (size_t i = 0; i < unbound.size(); ++i) {
+        int nearest = 0;
+        float best = 1e9f;
+        for (int v = 0; v < geometry.vertexCount(); ++v) {
+            float d = slm::length(geometry.vertices[v].position - joint(unboundBone[i]));
+            if (d < best) {
+                best = d;
+                nearest = v;
+            }
+        }
+        mesh->addTransform(unbound[i], 1, nearest, 1);
+    }
     controller = SceneKit::controller();
 }
 
@@ -410,7 +478,7 @@ void DogRig::animate(const std::vector<Key>& keys, int repeatMode, int loopDurat
         TrackBuilder orientation(4);
         for (const Key& key : keys)
             orientation.rotation(key.time, key.pose.rotation(b), key.keep);
-        orientation.thin(0.003f);
+        orientation.thin(0.006f);
         const float* first = orientation.values.data();
         bool rest = orientation.constant() && first[0] == 0.0f && first[1] == 0.0f && first[2] == 0.0f;
         if (!rest)
@@ -421,7 +489,7 @@ void DogRig::animate(const std::vector<Key>& keys, int repeatMode, int loopDurat
     const slm::vec3 rest = joint(BONE_ROOT);
     for (const Key& key : keys)
         translation.key(key.time, rest + key.pose.shift, key.keep);
-    translation.thin(0.002f);
+    translation.thin(0.003f);
     if (!translation.constant() || translation.values[0] != rest.x || translation.values[1] != rest.y ||
         translation.values[2] != rest.z)
         SceneKit::animate(bones[BONE_ROOT], render::AnimationTrack::TRANSLATION,

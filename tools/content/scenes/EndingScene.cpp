@@ -188,7 +188,7 @@ core::Ref<render::World> EndingScene::build(render::Graphics3D* graphics) {
     SceneKit::name(fill, "fill", 13);
     world->addChild(fill);
 
-    core::Ref<render::Mesh> backdrop = ThemeWorldScene::backdrop(graphics, 1);
+    core::Ref<render::Mesh> backdrop = ThemeWorldScene::backdrop(graphics, 1, true);
     const float ring = 0.25f;
     backdrop->setScale(ring, ring, ring);
     backdrop->setTranslation(0.0f, 3.0f - 36.0f * ring, ThemeWorldScene::RADIUS * ring);

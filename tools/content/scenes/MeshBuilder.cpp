@@ -303,6 +303,46 @@ void MeshBuilder::append(const MeshBuilder& other) {
         indices.push_back(index + offset);
 }
 
+void MeshBuilder::weld() {
+    std::map<std::vector<float>, int> seen;
+    std::vector<int> remap(vertices.size());
+    std::vector<MeshVertex> kept;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const MeshVertex& v = vertices[i];
+        std::vector<float> key = {v.position.x,
+                                  v.position.y,
+                                  v.position.z,
+                                  v.normal.x,
+                                  v.normal.y,
+                                  v.normal.z,
+                                  v.u,
+                                  v.v,
+                                  static_cast<float>(v.bones[0]),
+                                  static_cast<float>(v.bones[1]),
+                                  static_cast<float>(v.weights[0]),
+                                  static_cast<float>(v.weights[1])};
+        auto found = seen.find(key);
+        if (found != seen.end()) {
+            remap[i] = found->second;
+        } else {
+            remap[i] = static_cast<int>(kept.size());
+            seen.emplace(key, remap[i]);
+            kept.push_back(v);
+        }
+    }
+    std::vector<int> triangles;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        int a = remap[indices[t]], b = remap[indices[t + 1]], c = remap[indices[t + 2]];
+        if (a == b || b == c || a == c)
+            continue;
+        triangles.push_back(a);
+        triangles.push_back(b);
+        triangles.push_back(c);
+    }
+    vertices.swap(kept);
+    indices.swap(triangles);
+}
+
 void MeshBuilder::bounds(slm::vec3& mn, slm::vec3& mx) const {
     mn = mx = vertices.empty() ? slm::vec3(0.0f, 0.0f, 0.0f) : vertices[0].position;
     for (const MeshVertex& v : vertices)

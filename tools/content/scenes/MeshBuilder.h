@@ -83,6 +83,9 @@ public:
     void bindRigid(int first, int bone);
     // Appends another builder's geometry.
     void append(const MeshBuilder& other);
+    // Merges vertices that agree in everything (seams and poles of shapes whose
+    // texture coordinates do not wrap) and drops degenerate triangles.
+    void weld();
 
     // 16-bit positions (scale chosen to fit), 16-bit normals, two 16-bit texture
     // coordinates in unit 0.

@@ -136,7 +136,7 @@ void PropKit::stroke(MeshBuilder& b, const slm::mat4& place, float px, float py,
     for (int end = 0; end < 2; ++end) {
         b.setPlacement(place * slm::translate(slm::vec3(end ? qx : px, end ? qy : py, -depth / 2)) *
                        slm::rotateX(1.5707963f));
-        b.frustum(width / 2, width / 2, depth, 16, true);
+        b.frustum(width / 2, width / 2, depth, 12, true);
     }
     b.resetPlacement();
     paint(b, first, colour);

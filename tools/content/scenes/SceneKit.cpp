@@ -54,8 +54,10 @@ core::Ref<render::Appearance> SceneKit::appearance(render::Material* material, r
     return appearance;
 }
 
-core::Ref<render::Mesh> SceneKit::mesh(const MeshBuilder& builder, render::Graphics3D* graphics,
+core::Ref<render::Mesh> SceneKit::mesh(const MeshBuilder& source, render::Graphics3D* graphics,
                                        render::Appearance* appearance) {
+    MeshBuilder builder = source;
+    builder.weld();
     core::Ref<render::VertexBuffer> vertices = builder.makeVertexBuffer(graphics);
     core::Ref<render::TriangleListArray> triangles = builder.makeTriangles();
     core::Vector<core::Ref<render::IndexBuffer>> submeshes;

@@ -376,8 +376,9 @@ void night(Painter& p, const ThemeStyle& s) {
 
 } // namespace
 
-core::Ref<render::Image2D> ThemeBackdrop::paint(const ThemeStyle& style) {
-    Canvas canvas(WIDTH, HEIGHT, false);
+core::Ref<render::Image2D> ThemeBackdrop::paint(const ThemeStyle& style, double size) {
+    Canvas canvas(static_cast<int>(WIDTH * size), static_cast<int>(HEIGHT * size), false);
+    cairo_scale(canvas.cr(), size, size);
     Painter painter(canvas);
     switch (style.theme) {
     case 2:

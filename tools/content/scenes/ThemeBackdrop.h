@@ -14,7 +14,8 @@ class ThemeBackdrop {
 public:
     enum { WIDTH = 1024, HEIGHT = 256, HORIZON = 88 };
 
-    static core::Ref<render::Image2D> paint(const ThemeStyle& style);
+    // At size 1 the picture is WIDTH x HEIGHT; 0.5 gives a quarter of the texels.
+    static core::Ref<render::Image2D> paint(const ThemeStyle& style, double size = 1.0);
 };
 
 } // namespace scenes

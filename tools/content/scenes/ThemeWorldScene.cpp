@@ -61,7 +61,7 @@ core::Ref<render::World> ThemeWorldScene::build(render::Graphics3D* graphics, in
     return world;
 }
 
-core::Ref<render::Mesh> ThemeWorldScene::backdrop(render::Graphics3D* graphics, int theme) {
+core::Ref<render::Mesh> ThemeWorldScene::backdrop(render::Graphics3D* graphics, int theme, bool small) {
     // The ring: u runs once around, the middle of the picture (u 0.5) straight ahead
     // at +z of the ring's centre, which lies RADIUS behind the mesh's origin. Seen
     // from the centre the picture reads from left to right: u grows towards -x.
@@ -82,7 +82,7 @@ core::Ref<render::Mesh> ThemeWorldScene::backdrop(render::Graphics3D* graphics, 
             v.normal = inward / slm::length(inward);
         }
     }
-    core::Ref<render::Image2D> panorama = ThemeBackdrop::paint(ThemeStyle::get(theme));
+    core::Ref<render::Image2D> panorama = ThemeBackdrop::paint(ThemeStyle::get(theme), small ? 0.5 : 1.0);
     core::Ref<render::Texture2D> texture = SceneKit::texture(graphics, panorama, false, true);
     // Mostly its own light: the painting keeps its colours under any level light.
     core::Ref<render::Material> material = SceneKit::material(0x202020, 0xFF505050, 0xB8B8B8);

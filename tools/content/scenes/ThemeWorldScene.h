@@ -25,7 +25,8 @@ public:
 
     // The backdrop ring of a theme on its own: the picture's horizon lies 36 units
     // above the mesh's origin, the ring's centre RADIUS behind it (at -z).
-    static core::Ref<render::Mesh> backdrop(render::Graphics3D* graphics, int theme);
+    // A small one has half the picture's resolution.
+    static core::Ref<render::Mesh> backdrop(render::Graphics3D* graphics, int theme, bool small = false);
 
     // The ring's radius and its vertical extent, in its own units.
     static constexpr float RADIUS = 120.0f;

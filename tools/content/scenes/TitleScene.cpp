@@ -58,7 +58,7 @@ void letter(MeshBuilder& b, char c, const slm::mat4& place, int colour) {
         s(0.7f, 0.9f, 0.7f, 0.1f);
         break;
     case 'O':
-        arc(0.4f, 0.5f, 0.3f, 0.4f, 0.0f, 2.0f * PI, 16);
+        arc(0.4f, 0.5f, 0.3f, 0.4f, 0.0f, 2.0f * PI, 12);
         break;
     case 'V':
         s(0.08f, 0.9f, 0.4f, 0.1f);
@@ -68,7 +68,7 @@ void letter(MeshBuilder& b, char c, const slm::mat4& place, int colour) {
         s(0.12f, 0.1f, 0.12f, 0.9f);
         s(0.12f, 0.9f, 0.38f, 0.9f);
         s(0.12f, 0.5f, 0.38f, 0.5f);
-        arc(0.38f, 0.7f, 0.22f, 0.2f, PI / 2, -PI / 2, 8);
+        arc(0.38f, 0.7f, 0.22f, 0.2f, PI / 2, -PI / 2, 6);
         s(0.38f, 0.5f, 0.66f, 0.1f);
         break;
     default: // 'A'
@@ -136,7 +136,7 @@ core::Ref<render::World> TitleScene::build(render::Graphics3D* graphics) {
     world->addChild(fill);
 
     // The meadow all around, its horizon at the eye.
-    core::Ref<render::Mesh> backdrop = ThemeWorldScene::backdrop(graphics, 1);
+    core::Ref<render::Mesh> backdrop = ThemeWorldScene::backdrop(graphics, 1, true);
     const float ring = 1.0f / 3.0f;
     backdrop->setScale(ring, ring, ring);
     backdrop->setTranslation(EYE.x, EYE.y - 36.0f * ring, EYE.z + ThemeWorldScene::RADIUS * ring);
