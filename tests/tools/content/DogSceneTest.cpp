@@ -38,17 +38,27 @@ protected:
         SceneFileFixture::TearDown();
     }
 
-    // The mesh's positions in model units as they stand now.
+    // The dog's positions in model units as they stand now: the skin, then the
+    // stiff parts that ride on the bones.
     std::vector<slm::vec3> positions() const {
-        render::VertexBuffer* buffer = dog->getVertexBuffer();
-        const render::VertexArray* array = buffer->positions;
         std::vector<slm::vec3> out;
-        for (int i = 0; i < array->getVertexCount(); ++i) {
-            const short* p = &array->shortData[i * 3];
-            out.push_back(slm::vec3(p[0] * buffer->positionScale + buffer->positionBias[0],
-                                    p[1] * buffer->positionScale + buffer->positionBias[1],
-                                    p[2] * buffer->positionScale + buffer->positionBias[2]));
-        }
+        auto add = [&](render::Mesh* mesh, const slm::mat4& place) {
+            render::VertexBuffer* buffer = mesh->getVertexBuffer();
+            const render::VertexArray* array = buffer->positions;
+            for (int i = 0; i < array->getVertexCount(); ++i) {
+                const short* p = &array->shortData[i * 3];
+                slm::vec4 v = place * slm::vec4(p[0] * buffer->positionScale + buffer->positionBias[0],
+                                                p[1] * buffer->positionScale + buffer->positionBias[1],
+                                                p[2] * buffer->positionScale + buffer->positionBias[2], 1.0f);
+                out.push_back(slm::vec3(v.x, v.y, v.z));
+            }
+        };
+        add(dog, slm::mat4(1.0f));
+        const slm::mat4 skeleton = *dog->skeleton->getCompositeTransform();
+        visit(dog->skeleton, [&](render::Node* node) {
+            if (render::Mesh* part = dynamic_cast<render::Mesh*>(node))
+                add(part, skeleton * dog->getBoneTransform(part));
+        });
         return out;
     }
     static void bounds(const std::vector<slm::vec3>& points, slm::vec3& mn, slm::vec3& mx) {

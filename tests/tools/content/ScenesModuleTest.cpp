@@ -3,6 +3,8 @@
 #include "scenes/EndingScene.h"
 #include "scenes/ObstacleScene.h"
 
+#include "core/EngineGlobals.h"
+#include "core/MemoryManager.h"
 #include "render/AnimationTrack.h"
 #include "render/Group.h"
 #include "render/IndexBuffer.h"
@@ -11,8 +13,6 @@
 #include "render/Mesh.h"
 #include "render/SkinnedMesh.h"
 #include "render/Texture2D.h"
-#include "core/EngineGlobals.h"
-#include "core/MemoryManager.h"
 
 #include <gtest/gtest.h>
 
@@ -279,11 +279,9 @@ TEST_F(ScenesModuleTest, TheScenesTheGameHoldsAtOnceLeaveMostOfItsPoolFree) {
     // one theme's world and obstacles loaded together.
     const int before = core::engineGlobals->memoryManager->usedBytes;
     for (const char* name : {"Misc/dog2.m3g", "Misc/speedlines.m3g", "Misc/start.m3g", "Misc/ending.m3g",
-                             "Misc/ending.m3g", "Themes/Theme1/world.m3g", "Themes/Theme1/Obstacles.m3g"}) {
+                             "Misc/ending.m3g", "Themes/Theme1/world.m3g", "Themes/Theme1/Obstacles.m3g"})
         ASSERT_NE(nullptr, load(name));
-        printf("%s %d\n", name, core::engineGlobals->memoryManager->usedBytes - before);
-    }
-    EXPECT_LT(core::engineGlobals->memoryManager->usedBytes - before, 8 * 1024 * 1024);
+    EXPECT_LT(core::engineGlobals->memoryManager->usedBytes - before, 6 * 1024 * 1024);
 }
 #endif
 

@@ -206,8 +206,7 @@ void buildLeg(MeshBuilder& b, RigidParts& parts, bool front, float side) {
         b.setPlacement(at(0.060f * side, 0.335f, 0.14f) * slm::rotateX(-0.15f));
     else
         b.setPlacement(at(0.064f * side, 0.33f, -0.19f) * slm::rotateX(0.35f));
-    first =
-        b.ellipsoid(front ? slm::vec3(0.042f, 0.080f, 0.058f) : slm::vec3(0.050f, 0.092f, 0.078f), 10, 7);
+    first = b.ellipsoid(front ? slm::vec3(0.042f, 0.080f, 0.058f) : slm::vec3(0.050f, 0.092f, 0.078f), 10, 7);
     b.resetPlacement();
     b.forEach(first, [&](MeshVertex& v) {
         v.v = clamp01(0.44f - 0.36f * v.normal.y);

@@ -6,7 +6,6 @@
 #include "PropKit.h"
 #include "SceneKit.h"
 #include "ThemeStyle.h"
-#include "ThemeWorldScene.h"
 #include "TrackBuilder.h"
 
 #include "render/AnimationTrack.h"
@@ -188,12 +187,15 @@ core::Ref<render::World> EndingScene::build(render::Graphics3D* graphics) {
     SceneKit::name(fill, "fill", 13);
     world->addChild(fill);
 
-    core::Ref<render::Mesh> backdrop = ThemeWorldScene::backdrop(graphics, 1, true);
-    const float ring = 0.25f;
-    backdrop->setScale(ring, ring, ring);
-    backdrop->setTranslation(0.0f, 3.0f - 36.0f * ring, ThemeWorldScene::RADIUS * ring);
-    SceneKit::name(backdrop, "backdrop", 14);
-    world->addChild(backdrop);
+    MeshBuilder far;
+    PropKit::hills(far, slm::vec3(0.0f, 0.0f, 0.0f), 34.0f, -1.5f, 3.2f, 5, 0.4f, PropKit::HAZE, false);
+    PropKit::hills(far, slm::vec3(0.0f, 0.0f, 0.0f), 24.0f, -1.8f, 2.4f, 7, 2.0f, PropKit::HILL, true);
+    PropKit::cloud(far, slm::vec3(-14.0f, 8.0f, -24.0f), 2.5f);
+    PropKit::cloud(far, slm::vec3(6.0f, 10.0f, -26.0f), 3.0f);
+    PropKit::cloud(far, slm::vec3(20.0f, 7.0f, -18.0f), 2.0f);
+    core::Ref<render::Mesh> scenery = SceneKit::mesh(far, graphics, PropKit::sceneryAppearance(props));
+    SceneKit::name(scenery, "scenery", 14);
+    world->addChild(scenery);
 
     // The lawn with the podium on it.
     MeshBuilder lawn;
@@ -273,14 +275,22 @@ core::Ref<render::World> EndingScene::build(render::Graphics3D* graphics) {
         SceneKit::appearance(props->material, props->textures[0], nullptr, twoSided);
     const int flakeColours[7] = {PropKit::RED,  PropKit::YELLOW, PropKit::BLUE, PropKit::GREEN,
                                  PropKit::PINK, PropKit::ORANGE, PropKit::TEAL};
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < 14; ++i) {
+        // A few flakes that fall together, spread a little apart.
         MeshBuilder flake;
-        flake.quad(slm::vec3(-0.05f, -0.035f, 0.0f), slm::vec3(0.05f, -0.035f, 0.0f),
-                   slm::vec3(0.05f, 0.035f, 0.0f), slm::vec3(-0.05f, 0.035f, 0.0f));
-        PropKit::paint(flake, 0, flakeColours[i % 7]);
+        for (int k = 0; k < 4; ++k) {
+            const slm::vec3 o(0.35f * (scatter.next() - 0.5f), 0.5f * (scatter.next() - 0.5f),
+                              0.35f * (scatter.next() - 0.5f));
+            const float turn = 3.0f * scatter.next();
+            flake.setPlacement(slm::translate(o) * slm::rotateY(turn) * slm::rotateX(turn * 0.7f));
+            const int first = flake.quad(slm::vec3(-0.05f, -0.035f, 0.0f), slm::vec3(0.05f, -0.035f, 0.0f),
+                                         slm::vec3(0.05f, 0.035f, 0.0f), slm::vec3(-0.05f, 0.035f, 0.0f));
+            PropKit::paint(flake, first, flakeColours[(i + k * 3) % 7]);
+        }
+        flake.resetPlacement();
         core::Ref<render::Mesh> mesh = SceneKit::mesh(flake, graphics, flakes);
         SceneKit::name(mesh, "confetti", 100 + i);
-        const float x = -3.0f + 6.0f * scatter.next(), z = -2.0f + 4.2f * scatter.next();
+        const float x = -2.8f + 5.6f * scatter.next(), z = -1.8f + 3.8f * scatter.next();
         const float phase = scatter.next();
         const float top = 4.6f, bottom = -0.3f;
         // The fall runs over the loop; the piece goes back to the top while hidden

@@ -34,6 +34,10 @@ public:
         GREY,
         SKY,
         TEAL,
+        HAZE,
+        HILL,
+        TREE,
+        CLOUD,
         COLOUR_COUNT
     };
 
@@ -50,6 +54,16 @@ public:
     // depth along z.
     static void stroke(MeshBuilder& b, const slm::mat4& place, float px, float py, float qx, float qy,
                        float width, float depth, int colour);
+
+    // Far scenery around a centre: a band of hills of the colour whose top edge waves
+    // between base and base + height, facing the centre, trees along its top when
+    // trees is set.
+    static void hills(MeshBuilder& b, const slm::vec3& centre, float radius, float base, float height,
+                      int waves, float phase, int colour, bool trees);
+    // A flat cloud of a few puffs, facing +z.
+    static void cloud(MeshBuilder& b, const slm::vec3& at, float size);
+    // The appearance of far scenery: mostly its own light.
+    static core::Ref<render::Appearance> sceneryAppearance(render::Appearance* props);
 
 private:
     static core::Ref<render::Image2D> atlas();

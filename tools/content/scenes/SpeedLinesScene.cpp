@@ -11,7 +11,7 @@ namespace scenes {
 namespace {
 
 core::Ref<render::Image2D> streaks() {
-    const int size = 256;
+    const int size = 128;
     Canvas canvas(size, size, true);
     cairo_t* cr = canvas.cr();
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

@@ -6,7 +6,6 @@
 #include "PropKit.h"
 #include "SceneKit.h"
 #include "ThemeStyle.h"
-#include "ThemeWorldScene.h"
 #include "TrackBuilder.h"
 
 #include "render/AnimationTrack.h"
@@ -25,11 +24,12 @@ const float PI = 3.14159265f;
 const slm::vec3 EYE(-5.0f, 3.5f, 4.7f);
 const slm::vec3 TARGET(1.0f, 1.0f, 1.0f);
 
-// The ground slides by one block length in this many milliseconds; the path of
-// BLOCKS blocks comes round again after BLOCKS times that.
+// The ground slides by one cell in this many milliseconds; the path of SLOTS
+// stretches of SLOT cells comes round again after it has slid its whole length.
 const int BLOCK_MS = 500;
-const int BLOCKS = 16;
-const float PATH_START = -7.0f;
+const int SLOTS = 8;
+const int SLOT = 2;
+const float PATH_START = -8.0f;
 const int RUN_MS = 800;
 // The top of the path.
 const float GROUND = 0.35f;
@@ -135,19 +135,21 @@ core::Ref<render::World> TitleScene::build(render::Graphics3D* graphics) {
     SceneKit::name(fill, "fill", 13);
     world->addChild(fill);
 
-    // The meadow all around, its horizon at the eye.
-    core::Ref<render::Mesh> backdrop = ThemeWorldScene::backdrop(graphics, 1, true);
-    const float ring = 1.0f / 3.0f;
-    backdrop->setScale(ring, ring, ring);
-    backdrop->setTranslation(EYE.x, EYE.y - 36.0f * ring, EYE.z + ThemeWorldScene::RADIUS * ring);
-    SceneKit::name(backdrop, "backdrop", 14);
-    world->addChild(backdrop);
-
     core::Ref<render::Appearance> props = PropKit::appearance(graphics);
+
+    // The meadow far below and around: two bands of hills, trees on the nearer one.
+    MeshBuilder far;
+    PropKit::hills(far, slm::vec3(EYE.x, 0.0f, EYE.z), 36.0f, -5.0f, 3.5f, 5, 0.4f, PropKit::HAZE, false);
+    PropKit::hills(far, slm::vec3(EYE.x, 0.0f, EYE.z), 26.0f, -6.0f, 3.0f, 7, 2.0f, PropKit::HILL, true);
+    PropKit::cloud(far, slm::vec3(18.0f, 9.0f, -14.0f), 2.5f);
+    PropKit::cloud(far, slm::vec3(24.0f, 6.0f, 6.0f), 2.0f);
+    core::Ref<render::Mesh> scenery = SceneKit::mesh(far, graphics, PropKit::sceneryAppearance(props));
+    SceneKit::name(scenery, "scenery", 14);
+    world->addChild(scenery);
 
     // The path: blocks that slide towards -z and come round again out of sight.
     MeshBuilder blockShape;
-    PropKit::block(blockShape, slm::vec3(0.0f, GROUND - 1.0f, 0.0f), slm::vec3(2.0f, GROUND, 1.0f));
+    PropKit::block(blockShape, slm::vec3(0.0f, GROUND - 1.0f, 0.0f), slm::vec3(2.0f, GROUND, float(SLOT)));
     core::Ref<render::VertexBuffer> blockVertices = blockShape.makeVertexBuffer(graphics);
     core::Ref<render::TriangleListArray> blockTriangles = blockShape.makeTriangles();
     const int flowerColours[3] = {PropKit::PINK, PropKit::WHITE, PropKit::PURPLE};
@@ -158,8 +160,8 @@ core::Ref<render::World> TitleScene::build(render::Graphics3D* graphics) {
         PropKit::paint(b, b.ellipsoid(slm::vec3(0.05f, 0.035f, 0.05f), 8, 5), colour);
         b.resetPlacement();
     };
-    const int duration = BLOCK_MS * BLOCKS;
-    for (int i = 0; i < BLOCKS; ++i) {
+    const int duration = BLOCK_MS * SLOT * SLOTS;
+    for (int i = 0; i < SLOTS; ++i) {
         core::Ref<render::Group> slot = new ("scenes::TitleScene::build", __LINE__) render::Group();
         SceneKit::name(slot, "path", 100 + i);
         core::Vector<core::Ref<render::IndexBuffer>> submeshes;
@@ -170,15 +172,16 @@ core::Ref<render::World> TitleScene::build(render::Graphics3D* graphics) {
             new ("scenes::TitleScene::build", __LINE__) render::Mesh(blockVertices, submeshes, appearances);
         SceneKit::name(block, "block", 200 + i);
         slot->addChild(block);
-        if (i % 3 != 1) {
+        {
             MeshBuilder flowers;
             flower(flowers, 0.25f, 0.2f + 0.3f * (i % 3), flowerColours[i % 3]);
-            flower(flowers, 1.7f, 0.2f + 0.3f * ((i + 1) % 3), flowerColours[(i + 1) % 3]);
+            flower(flowers, 1.7f, 0.5f + 0.3f * ((i + 1) % 3), flowerColours[(i + 1) % 3]);
+            flower(flowers, 0.4f + 0.1f * (i % 4), 1.4f + 0.15f * (i % 3), flowerColours[(i + 2) % 3]);
             core::Ref<render::Mesh> mesh = SceneKit::mesh(flowers, graphics, props);
             SceneKit::name(mesh, "flowers", 300 + i);
             slot->addChild(mesh);
         }
-        if (i % 4 == 2) {
+        if (i % 2 == 1) {
             MeshBuilder treat;
             PropKit::bone(treat, slm::mat4(1.0f), PropKit::BONE);
             core::Ref<render::Mesh> bone = SceneKit::mesh(treat, graphics, props);
@@ -189,9 +192,9 @@ core::Ref<render::World> TitleScene::build(render::Graphics3D* graphics) {
         }
         // Slides from its place on the path down to the start, then comes round from
         // the far end, out of sight at both.
-        const float length = static_cast<float>(BLOCKS);
-        const float start = i == 0 ? PATH_START + length : PATH_START + static_cast<float>(i);
-        const int wrapAt = i == 0 ? duration : BLOCK_MS * i;
+        const float length = static_cast<float>(SLOT * SLOTS);
+        const float start = i == 0 ? PATH_START + length : PATH_START + static_cast<float>(SLOT * i);
+        const int wrapAt = i == 0 ? duration : BLOCK_MS * SLOT * i;
         std::vector<std::pair<int, slm::vec3>> keys = {{0, slm::vec3(0.0f, 0.0f, start)}};
         keys.push_back({wrapAt - 1, slm::vec3(0.0f, 0.0f, PATH_START + 1.0f / BLOCK_MS)});
         if (wrapAt < duration)

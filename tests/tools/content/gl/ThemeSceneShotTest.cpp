@@ -12,14 +12,18 @@
 #include "core/MemoryStream.h"
 #include "core/String.h"
 #include "render/Group.h"
+#include "render/Image2D.h"
 #include "render/Light.h"
 #include "render/Mesh.h"
 #include "render/SkinnedMesh.h"
+#include "render/Texture2D.h"
 #include "render/loaders/Loader.h"
 #include "slm/transform.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,50 @@ protected:
     void place(render::Node* node, const slm::mat4& m) {
         slm::mat4 transform = m * *node->getCompositeTransform();
         node->render(graphics, &transform, 0xFFFF);
+    }
+
+    // The theme's block texture from the game's Media folder, or null when the content
+    // is not there.
+    core::Ref<render::Texture2D> themeTexture(int theme, const char* file) {
+        std::string path =
+            std::string(MOVRA_GAME_DIR) + "/Media/Themes/Theme" + std::to_string(theme) + "/" + file;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        if (bytes.empty())
+            return nullptr;
+        core::Ref<core::MemoryStream> stream =
+            new core::MemoryStream(bytes.data(), static_cast<int>(bytes.size()), false);
+        core::Vector<core::Ref<render::Object3D>> objects;
+        render::Loader::loadStream(stream, core::String(), graphics, objects);
+        render::Image2D* image = objects.size ? dynamic_cast<render::Image2D*>(objects[0].ptr) : nullptr;
+        return image ? SceneKit::texture(graphics, image) : nullptr;
+    }
+
+    // Blocks of level ground: the theme's top texture on top, its side texture on the
+    // sides, one repeat a cell, lit as the level lights its blocks.
+    core::Ref<render::Group> ground(int theme, const std::vector<std::pair<slm::vec3, slm::vec3>>& boxes) {
+        scenes::MeshBuilder tops, sides;
+        for (const auto& box : boxes) {
+            const slm::vec3 mn = box.first, mx = box.second;
+            tops.quad({mn.x, mx.y, mx.z}, {mx.x, mx.y, mx.z}, {mx.x, mx.y, mn.z}, {mn.x, mx.y, mn.z}, mn.x,
+                      mn.z, mx.x, mx.z);
+            sides.quad({mx.x, mn.y, mn.z}, {mn.x, mn.y, mn.z}, {mn.x, mx.y, mn.z}, {mx.x, mx.y, mn.z}, mn.x,
+                       mn.y, mx.x, mx.y);
+            sides.quad({mx.x, mn.y, mx.z}, {mx.x, mn.y, mn.z}, {mx.x, mx.y, mn.z}, {mx.x, mx.y, mx.z}, mn.z,
+                       mn.y, mx.z, mx.y);
+            sides.quad({mn.x, mn.y, mn.z}, {mn.x, mn.y, mx.z}, {mn.x, mx.y, mx.z}, {mn.x, mx.y, mn.z}, mn.z,
+                       mn.y, mx.z, mx.y);
+        }
+        const unsigned int tint = theme == 4 ? 0xFFFFFF : 0x8888AA;
+        core::Ref<render::Group> group = new render::Group();
+        group->addChild(SceneKit::mesh(tops, graphics,
+                                       SceneKit::appearance(SceneKit::material(tint, 0xFFCCCCCC, 0),
+                                                            themeTexture(theme, "ground2.png"))));
+        group->addChild(SceneKit::mesh(
+            sides, graphics,
+            SceneKit::appearance(SceneKit::material(tint, 0xFFCCCCCC, 0), themeTexture(theme, "dirt.png"))));
+        return group;
     }
 
     std::vector<core::Ref<render::World>> loaded;
@@ -98,12 +146,8 @@ TEST_F(ThemeSceneShotTest, EachThemeWorldWithItsObstaclesAroundATestLevel) {
         backdrop->setTranslation(15.0f, eye.y - 36.0f, eye.z + 120.0f);
 
         // A track five cells wide with a step, the obstacles, the beam and the finish.
-        scenes::MeshBuilder ground;
-        ground.box(slm::vec3(8, 0, 0), slm::vec3(13, 1, 40));
-        ground.box(slm::vec3(8, 1, 26), slm::vec3(10, 2, 30));
-        core::Ref<render::Mesh> track = SceneKit::mesh(
-            ground, graphics,
-            SceneKit::appearance(SceneKit::material(0x8888AA, 0xFF000000u | style.ground, 0), nullptr));
+        core::Ref<render::Group> track = ground(
+            theme, {{slm::vec3(8, 0, 0), slm::vec3(13, 1, 40)}, {slm::vec3(8, 1, 26), slm::vec3(10, 2, 30)}});
 
         dog->animate(11433 + 300);
         draw(world);
