@@ -335,18 +335,21 @@ DogPose DogMotion::die(float t) {
     impact[BONE_FRONT_L_UPPER].z = 0.3f;
     impact[BONE_FRONT_R_UPPER].z = -0.3f;
     impact[BONE_TAIL_1].x = -0.1f;
+    // Knocked out on its back, legs in the air, head lolling to one side.
     DogPose lying;
-    lying.shift = slm::vec3(0.0f, -0.255f, -0.45f);
-    lying[BONE_ROOT].z = 1.52f;
-    lying[BONE_FRONT_L_UPPER].x = -0.25f;
-    lying[BONE_FRONT_R_UPPER].x = -0.1f;
-    lying[BONE_HIND_L_UPPER].x = 0.2f;
-    lying[BONE_HIND_R_UPPER].x = 0.05f;
-    lying[BONE_NECK].x = 0.15f;
-    lying[BONE_HEAD].z = -0.35f;
-    lying[BONE_HEAD].x = 0.1f;
-    ears(lying, 0.3f, 0.6f);
-    lying[BONE_TAIL_1].x = -0.55f;
+    lying.shift = slm::vec3(0.0f, -0.22f, -0.45f);
+    lying[BONE_ROOT].z = 2.95f;
+    lying[BONE_FRONT_L_UPPER] = slm::vec3(-0.35f, 0.0f, 0.25f);
+    lying[BONE_FRONT_R_UPPER] = slm::vec3(-0.15f, 0.0f, -0.3f);
+    lying[BONE_FRONT_L_LOWER].x = lying[BONE_FRONT_R_LOWER].x = 0.5f;
+    lying[BONE_HIND_L_UPPER] = slm::vec3(0.1f, 0.0f, 0.3f);
+    lying[BONE_HIND_R_UPPER] = slm::vec3(-0.1f, 0.0f, -0.25f);
+    lying[BONE_HIND_L_LOWER].x = lying[BONE_HIND_R_LOWER].x = 0.3f;
+    lying[BONE_NECK].x = 0.55f;
+    lying[BONE_HEAD].z = 0.6f;
+    lying[BONE_HEAD].x = 0.35f;
+    ears(lying, -0.4f, 0.8f);
+    lying[BONE_TAIL_1].x = -0.9f;
     DogPose p;
     if (t < 0.07f) {
         p = DogPose::blend(run(0.0f), impact, ease(t, 0.0f, 0.07f));
