@@ -444,18 +444,19 @@ DogPose DogMotion::idle(float phase) {
 }
 
 DogPose DogMotion::getReady(float t) {
+    // The play bow: chest down between the stretched front legs, rump up.
     DogPose bow;
-    bow.shift = slm::vec3(0.0f, -0.05f, 0.0f);
-    bow[BONE_ROOT].x = 0.14f;
-    bow[BONE_CHEST].x = 0.3f;
-    bow[BONE_PELVIS].x = -0.15f;
-    bow[BONE_FRONT_L_UPPER].x = bow[BONE_FRONT_R_UPPER].x = -0.85f;
-    bow[BONE_FRONT_L_LOWER].x = bow[BONE_FRONT_R_LOWER].x = -0.15f;
-    bow[BONE_FRONT_L_PAW].x = bow[BONE_FRONT_R_PAW].x = -0.2f;
-    bow[BONE_HIND_L_UPPER].x = bow[BONE_HIND_R_UPPER].x = 0.05f;
-    bow[BONE_NECK].x = -0.4f;
-    bow[BONE_HEAD].x = -0.15f;
-    ears(bow, 0.1f, 0.1f);
+    bow.shift = slm::vec3(0.0f, -0.09f, 0.02f);
+    bow[BONE_ROOT].x = 0.32f;
+    bow[BONE_CHEST].x = 0.15f;
+    bow[BONE_PELVIS].x = -0.25f;
+    bow[BONE_FRONT_L_UPPER].x = bow[BONE_FRONT_R_UPPER].x = -1.25f;
+    bow[BONE_FRONT_L_LOWER].x = bow[BONE_FRONT_R_LOWER].x = 0.35f;
+    bow[BONE_FRONT_L_PAW].x = bow[BONE_FRONT_R_PAW].x = -0.5f;
+    bow[BONE_HIND_L_UPPER].x = bow[BONE_HIND_R_UPPER].x = -0.1f;
+    bow[BONE_NECK].x = -0.55f;
+    bow[BONE_HEAD].x = -0.2f;
+    ears(bow, 0.1f, 0.15f);
     DogPose p = keyed(t, {{0.0f, idle(0.0f)}, {0.3f, bow}, {0.7f, bow}, {1.0f, crouch()}});
     tailWag(p, t * 3.0f, 0.45f * (1.0f - ease(t, 0.7f, 1.0f)), 0.45f * (1.0f - ease(t, 0.7f, 1.0f)));
     // A wiggle of the rump in the bow.

@@ -28,8 +28,8 @@ core::Ref<render::Image2D> streaks() {
         double angle = (i + 0.8 * next()) * 2.0 * 3.14159265358979 / count;
         double inner = c * (0.42 + 0.25 * next());
         double outer = c * 1.45;
-        double width = 0.006 + 0.012 * next();
-        double alpha = 0.45 + 0.55 * next();
+        double width = 0.012 + 0.016 * next();
+        double alpha = 0.65 + 0.35 * next();
         cairo_pattern_t* fade = cairo_pattern_create_radial(c, c, inner, c, c, outer);
         cairo_pattern_add_color_stop_rgba(fade, 0.0, 1, 1, 1, 0.0);
         cairo_pattern_add_color_stop_rgba(fade, 0.35, 1, 1, 1, alpha);

@@ -71,20 +71,29 @@ TEST_F(DogSceneShotTest, StandingDogCloseUp) {
     std::vector<std::vector<unsigned char>> frames;
     frames.push_back(view(DogMotion::frameTime(51), slm::vec3(1.3f, 0.55f, 0.9f)));
     keep(frames);
+    // A golden coat fills a good part of the picture, and the red collar shows.
+    int coat = 0, collar = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            const unsigned char* p = at(frames[0], x, y);
+            coat += p[0] > 170 && p[1] > 90 && p[1] < 190 && p[2] < 120 && p[0] - p[2] > 90;
+            collar += p[0] > 150 && p[1] < 70 && p[2] < 70;
+        }
+    EXPECT_GT(coat, 20000);
+    EXPECT_GT(collar, 200);
 }
 
 TEST_F(DogSceneShotTest, EveryClipDrawnFromTheSideAndTheFront) {
     for (const DogMotion::Clip& clip : DogMotion::clips()) {
         std::vector<std::vector<unsigned char>> frames;
-        for (int i = 0; i < 4; ++i) {
-            int frame = clip.firstFrame + (clip.lastFrame - clip.firstFrame) * i / 3;
-            frames.push_back(view(DogMotion::frameTime(frame), slm::vec3(2.6f, 0.5f, 0.0f)));
-        }
-        for (int i = 0; i < 4; ++i) {
-            int frame = clip.firstFrame + (clip.lastFrame - clip.firstFrame) * i / 3;
-            frames.push_back(view(DogMotion::frameTime(frame), slm::vec3(1.5f, 0.9f, 1.9f)));
-        }
-        keep(frames, 4, clip.name);
+        auto frameAt = [&](int i, int count) {
+            return clip.firstFrame + (clip.lastFrame - clip.firstFrame) * i / (count - 1);
+        };
+        for (int i = 0; i < 6; ++i)
+            frames.push_back(view(DogMotion::frameTime(frameAt(i, 6)), slm::vec3(2.1f, 0.55f, 0.0f)));
+        for (int i = 0; i < 3; ++i)
+            frames.push_back(view(DogMotion::frameTime(frameAt(i, 3)), slm::vec3(1.3f, 0.9f, 1.7f)));
+        keep(frames, 3, clip.name);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,21 @@ TEST_F(MenuSceneShotTest, TitleSceneFromTheTitleScreensEye) {
         frames.push_back(shot());
     }
     keep(frames, 2);
+    // The name stands in the upper part of the picture in its five colours.
+    const unsigned int letters[5] = {0xF4892A, 0x52B848, 0x3C7DE0, 0xE0403A, 0xFFDD3C};
+    for (unsigned int colour : letters) {
+        int near = 0;
+        for (int y = 0; y < HEIGHT / 3; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                const unsigned char* p = at(frames[0], x, y);
+                int d = std::abs(p[0] - int(colour >> 16)) + std::abs(p[1] - int((colour >> 8) & 0xFF)) +
+                        std::abs(p[2] - int(colour & 0xFF));
+                near += d < 90;
+            }
+        EXPECT_GT(near, 500) << std::hex << colour;
+    }
+    // The dog runs: its frames differ.
+    EXPECT_NE(frames[0], frames[1]);
 }
 
 TEST_F(MenuSceneShotTest, EndingAlongTheCreditsCameraPath) {
@@ -79,6 +95,13 @@ TEST_F(MenuSceneShotTest, EndingAlongTheCreditsCameraPath) {
         frames.push_back(shot());
     }
     keep(frames, 2);
+    // The camera flies in, and the credits' last stretch joins up: 8.666 s and 10 s
+    // look alike.
+    EXPECT_NE(frames[0], frames[3]);
+    long difference = 0;
+    for (size_t i = 0; i < frames[3].size(); ++i)
+        difference += std::abs(int(frames[3][i]) - int(frames[5][i]));
+    EXPECT_LT(difference, long(frames[3].size()));
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 
 #include "core/MemoryStream.h"
 #include "core/String.h"
+#include "render/CompositingMode.h"
 #include "render/Group.h"
 #include "render/Image2D.h"
 #include "render/Light.h"
+#include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/SkinnedMesh.h"
 #include "render/Texture2D.h"
@@ -177,6 +179,10 @@ TEST_F(ThemeSceneShotTest, EachThemeWorldWithItsObstaclesAroundATestLevel) {
         loaded.resize(1);
     }
     keep(frames, 2);
+    // Five different looks.
+    for (size_t a = 0; a < frames.size(); a += 2)
+        for (size_t b = a + 2; b < frames.size(); b += 2)
+            EXPECT_NE(frames[a], frames[b]);
 }
 
 TEST_F(ThemeSceneShotTest, EveryObstacleOfEveryThemeCloseUp) {
@@ -211,6 +217,55 @@ TEST_F(ThemeSceneShotTest, EveryObstacleOfEveryThemeCloseUp) {
         loaded.clear();
     }
     keep(frames, 2);
+}
+
+TEST_F(ThemeSceneShotTest, SpeedLinesOverTheRunningDog) {
+    render::World* world = load("Themes/Theme1/world.m3g");
+    render::World* lines = load("Misc/speedlines.m3g");
+    ASSERT_NE(nullptr, world);
+    ASSERT_NE(nullptr, lines);
+    render::Mesh* streaks = dynamic_cast<render::Mesh*>(lines->getChild(0));
+    ASSERT_NE(nullptr, streaks);
+    // As the game sets them up: added light, fading white.
+    streaks->getAppearance(0)->compositingMode->setBlending(render::CompositingMode::ALPHA_ADD);
+    streaks->getAppearance(0)->material->setDiffuseColor(0xB2FFFFFF);
+    streaks->setScale(1.3f, 1.5f, 1.0f);
+    core::Ref<render::Camera> camera = new render::Camera();
+    camera->setPerspective(55.0f, 16.0f / 9.0f, 0.1f, 400.0f);
+    world->activeCamera = camera;
+    const slm::vec3 focus(10.25f, 1.75f, 3.0f), eye = focus + slm::vec3(0.0f, 1.3f, -3.0f);
+    camera->setTransform(slm::lookAt(eye, focus, slm::vec3(0, 1, 0)));
+    static_cast<render::Mesh*>(world->getChild(4))->setTranslation(15.0f, eye.y - 36.0f, eye.z + 120.0f);
+    core::Ref<render::Group> track = ground(1, {{slm::vec3(8, 0, 0), slm::vec3(13, 1, 40)}});
+    draw(world);
+    place(track, slm::mat4(1.0f));
+    graphics->flushBatchers();
+    std::vector<unsigned char> plain = readBack();
+    // The screen camera: pixels from the lower left corner, looking down -z.
+    core::Ref<render::Camera> screen = new render::Camera();
+    screen->setOrthographic(0.0f, float(WIDTH), 0.0f, float(HEIGHT), 0.0f, 1000.0f);
+    graphics->setCamera(screen, slm::mat4(1.0f));
+    const slm::mat4 placement = slm::translate(slm::vec3(WIDTH / 2, HEIGHT / 2, -200.0f)) *
+                                slm::scale(float(HEIGHT) / 640.0f * 26.0f) *
+                                *streaks->getCompositeTransform();
+    graphics->currentScope = 0xFFFF;
+    streaks->render(graphics, &placement, 0xFFFF);
+    graphics->flushBatchers();
+    std::vector<unsigned char> frame = shot();
+    keep({frame});
+    // The middle stays clear; towards the edges the streaks brighten the scene.
+    auto brightness = [&](const std::vector<unsigned char>& pixels, int x0, int x1, int y0, int y1) {
+        long sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum += at(pixels, x, y)[c];
+        return sum;
+    };
+    const int cx = WIDTH / 2, cy = HEIGHT / 2;
+    EXPECT_EQ(brightness(plain, cx - 60, cx + 60, cy - 60, cy + 60),
+              brightness(frame, cx - 60, cx + 60, cy - 60, cy + 60));
+    EXPECT_GT(brightness(frame, 0, 60, 0, HEIGHT), brightness(plain, 0, 60, 0, HEIGHT) * 105 / 100);
 }
 
 } // namespace
