@@ -6,6 +6,8 @@
 #include "core/Stream.h"
 #include "core/String.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,28 @@ void removeTemporary(FileSystem* fileSystem, const String& temporary) {
 
 } // namespace
 
+int foldXmlLineEnds(std::vector<char>& text, int length) {
+    if (length < 0)
+        length = 0;
+    if (text.size() < static_cast<size_t>(length) + XML_TEXT_PADDING)
+        text.resize(static_cast<size_t>(length) + XML_TEXT_PADDING, 0);
+    size_t out = 0;
+    for (int i = 0; i < length; ++i) {
+        char c = text[static_cast<size_t>(i)];
+        if (c == '\r') {
+            if (i + 1 < length && text[static_cast<size_t>(i) + 1] == '\n')
+                continue;
+            c = '\n';
+        }
+        text[out++] = c;
+    }
+    // TinyXML steps over a UTF-8 character by its lead byte without looking for the
+    // end: a text that ends inside a character must run into zeros, not into the
+    // bytes the folding left behind or past the buffer.
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(out), text.end(), 0);
+    return static_cast<int>(out);
+}
+
 bool loadXmlDocument(TiXmlDocument& document, const char* name) {
     Ref<Stream> stream;
     FileSystem::get()->openFile(stream, String(name), Archive::READ);
@@ -85,7 +109,7 @@ bool loadXmlDocument(TiXmlDocument& document, Stream* stream) {
     }
     std::vector<char> text;
     try {
-        text.resize(static_cast<size_t>(static_cast<std::int64_t>(length) + 1));
+        text.resize(static_cast<size_t>(static_cast<std::int64_t>(length) + XML_TEXT_PADDING));
     } catch (const std::bad_alloc&) {
         throw IOException("loadXmlDocument: Document too large", stream->getName());
     }
@@ -94,19 +118,7 @@ bool loadXmlDocument(TiXmlDocument& document, Stream* stream) {
         return false;
     }
 
-    // CR LF and a lone CR become LF.
-    size_t out = 0;
-    for (int i = 0; i < length; ++i) {
-        char c = text[static_cast<size_t>(i)];
-        if (c == '\r') {
-            if (i + 1 < length && text[static_cast<size_t>(i) + 1] == '\n')
-                continue;
-            c = '\n';
-        }
-        text[out++] = c;
-    }
-    text[out] = 0;
-
+    foldXmlLineEnds(text, length);
     document.Parse(text.data(), nullptr, TIXML_ENCODING_UNKNOWN);
     return !document.Error();
 }

@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <vector>
+
 namespace core {
 
 class Stream;
@@ -29,5 +31,15 @@ bool loadXmlDocument(TiXmlDocument& document, Stream* stream);
 // two do, throws the file system's core::IOException; any later failure is
 // logged and gives false.
 bool saveXmlDocument(const TiXmlDocument& document, const char* name);
+
+// Zero bytes that follow a folded text at least: more than the longest UTF-8
+// character steps over.
+enum { XML_TEXT_PADDING = 4 };
+
+// The text the loads hand to the parser: the first `length` bytes of the buffer
+// with CR LF and a lone CR folded into LF, and every byte after the folded text
+// zero, at least XML_TEXT_PADDING of them (the buffer grows when needed).
+// Returns the folded length.
+int foldXmlLineEnds(std::vector<char>& text, int length);
 
 } // namespace core

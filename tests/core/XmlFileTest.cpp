@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -185,6 +186,42 @@ TEST_F(XmlFileTest, CrLfAndLoneCrParseLikeLf) {
     TiXmlDocument broken;
     EXPECT_FALSE(core::loadXmlDocument(broken, "broken.xml"));
     EXPECT_EQ(4, broken.ErrorRow());
+}
+
+TEST_F(XmlFileTest, TheFoldedTextIsFollowedOnlyByZeros) {
+    struct Case {
+        std::string text;
+        std::string folded;
+    };
+    for (const Case& c : {Case{"a\r\nb\rc", "a\nb\nc"}, Case{"\r\n\r\n\r\n", "\n\n\n"}, Case{"<a/>", "<a/>"},
+                          Case{"\r", "\n"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.text);
+        // Bytes past the text stand for what a longer read left in the buffer.
+        std::vector<char> buffer(c.text.begin(), c.text.end());
+        buffer.resize(c.text.size() + 3, 'x');
+        int length = core::foldXmlLineEnds(buffer, static_cast<int>(c.text.size()));
+        ASSERT_EQ(static_cast<int>(c.folded.size()), length);
+        EXPECT_EQ(c.folded, std::string(buffer.data(), static_cast<size_t>(length)));
+        ASSERT_GE(buffer.size(), static_cast<size_t>(length) + core::XML_TEXT_PADDING);
+        for (size_t i = static_cast<size_t>(length); i < buffer.size(); ++i)
+            EXPECT_EQ(0, buffer[i]) << "byte " << i;
+    }
+}
+
+TEST_F(XmlFileTest, UtfEightDocumentsEndingInsideACharacterFailCleanly) {
+    const char* const cases[] = {
+        "\xEF\xBB\xBF<level name=\"\xE2",
+        "\xEF\xBB\xBF<level>\r\n\r\n\xF0\x9F",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<level name=\"a\xE2\x82",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<level>\r\nx\xE2",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        Ref<Stream> stream = new core::MemoryStream(text, static_cast<int>(std::strlen(text)), true);
+        TiXmlDocument document;
+        EXPECT_FALSE(core::loadXmlDocument(document, stream.get()));
+        EXPECT_TRUE(document.Error());
+    }
 }
 
 TEST_F(XmlFileTest, EmptyFileIsTheDocumentEmptyError) {
