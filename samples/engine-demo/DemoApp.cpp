@@ -23,8 +23,8 @@ const float SCRIPTED_STEP = 1.0f / 60.0f;
 } // namespace
 
 DemoApp::DemoApp(const DemoOptions& options_)
-    : options(options_), updates(0), framesDrawn(0), framesThisSecond(0), secondTime(0.0f), pickPosted(false),
-      scene(nullptr), picked(nullptr) {}
+    : options(options_), updates(0), framesDrawn(0), screenshotFailed(false), framesThisSecond(0),
+      secondTime(0.0f), pickPosted(false), scene(nullptr), picked(nullptr) {}
 
 DemoApp::~DemoApp() {
     delete scene;
@@ -85,7 +85,8 @@ void DemoApp::render(render::Graphics3D* graphics) {
     if (!options.screenshot.empty() && framesDrawn == (options.frames > 0 ? options.frames : 1)) {
         // What the scene batched is drawn now; the statistics overlay comes after.
         graphics->flushBatchers();
-        writeScreenshot(graphics);
+        if (!writeScreenshot(graphics))
+            screenshotFailed = true;
     }
     graphics->releaseTarget();
 }
@@ -100,8 +101,11 @@ bool DemoApp::writeScreenshot(render::Graphics3D* graphics) {
     HAL::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     HAL::gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 
-    // OpenGL reads the bottom row first.
+    // OpenGL reads the bottom row first. The picture is opaque whatever the blending
+    // left in the frame's alpha.
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     std::vector<unsigned char> topFirst(pixels.size());
     for (int y = 0; y < height; ++y)
         std::memcpy(&topFirst[static_cast<size_t>(y) * rowBytes],

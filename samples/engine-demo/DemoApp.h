@@ -44,6 +44,7 @@ public:
     DemoOptions options;
     int updates;
     int framesDrawn;
+    bool screenshotFailed; // the asked-for screenshot could not be written
     int framesThisSecond;
     float secondTime;
     bool pickPosted;

@@ -1,12 +1,14 @@
 // engine-demo [--fps] [--frames N] [--stats] [--pick X,Y] [--screenshot FILE]
 // Opens the engine's 1280x720 window and draws the demo's world until the window is
-// closed (pausing while it is out of focus), or for N frames of 1/60 s each. It runs from
-// a folder that holds Media/ with its images.
+// closed (pausing while it is out of focus), or for N frames of 1/60 s each. Its images
+// are read from the Media/ folder beside the program, so it starts from any folder.
 //   --fps              log the frame rate once a second
 //   --stats            show the renderer's statistics overlay
 //   --pick X,Y         move the mouse to window pixel X,Y once the window is up (with
 //                      --frames: hold it there)
-//   --screenshot FILE  write the last frame drawn (the first without --frames) as PNG
+//   --screenshot FILE  write the last frame drawn (the first without --frames) as an opaque
+//                      PNG; a relative FILE is taken from the folder the demo started in;
+//                      a screenshot that cannot be written makes the exit code 1
 
 #include "DemoApp.h"
 
@@ -16,6 +18,7 @@
 #include "core/FileSystem.h"
 #include "core/MemoryManagerException.h"
 #include "core/Movra3DException.h"
+#include "core/String.h"
 #include "framework/EngineClasses.h"
 #include "framework/Framework.h"
 #include "framework/Settings.h"
@@ -25,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +73,16 @@ bool parseOptions(int argc, char** argv, DemoOptions& options) {
         }
     }
     return true;
+}
+
+// The Media/ folder beside the program's own file.
+core::String mediaFolder() {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return core::String("Media/");
+    std::string path(self, static_cast<size_t>(length));
+    return core::String((path.substr(0, path.rfind('/') + 1) + "Media/").c_str());
 }
 
 const char* text(const char* s) {
@@ -117,16 +132,17 @@ int main(int argc, char** argv) {
         settings.system.argv[settings.system.argc++] = argv[i];
 
     framework::Framework* fw = nullptr;
+    DemoApp* demo = nullptr; // the framework holds it
     try {
         fw = new framework::Framework(settings);
         render::OGLES1_Graphics3D* graphics = new ("movra3DMain", 188) render::OGLES1_Graphics3D();
         graphics->type = render::Graphics3D::TYPE_OPENGL;
         core::Debug::log(core::Debug::LEVEL_RENDERER, "createGraphics3D : GRAPHICS3D_TYPE_OPENGL_ES_1_X\n");
         fw->setGraphics3D(graphics);
-        // The images are read from Media/ in the working directory.
         core::FileSystem::get()->addArchive(
-            new ("movra3DMain", __LINE__) core::FileArchive(core::String("Media/"), false), core::String(""));
-        fw->setApp(new DemoApp(options));
+            new ("movra3DMain", __LINE__) core::FileArchive(mediaFolder(), false), core::String(""));
+        demo = new DemoApp(options);
+        fw->setApp(demo);
     } catch (const core::MemoryManagerException& e) {
         return fail(fw, "createFramework failed : Memory manager error (%s)", e.message);
     } catch (const Movra3DException& e) {
@@ -138,6 +154,7 @@ int main(int argc, char** argv) {
     } catch (const Movra3DException& e) {
         return fail(fw, "engine-demo stopped : %s", e.message);
     }
+    const bool screenshotFailed = demo->screenshotFailed;
     stop(fw);
-    return 0;
+    return screenshotFailed ? 1 : 0;
 }

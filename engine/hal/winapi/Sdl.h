@@ -7,7 +7,9 @@
 namespace winapi {
 
 // Starts the SDL subsystems in `subsystems` (SDL_INIT_* flags) unless running already.
-// False when SDL cannot start them.
+// False when SDL cannot start them. Video is refused, with a logged error, when no
+// display is reachable and SDL would fall back to a driver that shows nothing; asking
+// for a driver with SDL_VIDEODRIVER (as the tests do with "offscreen") is honoured.
 bool requireSdl(std::uint32_t subsystems);
 
 // Runs the registered stop handlers (last registered first), then stops SDL; the next
