@@ -10,9 +10,12 @@
 #include "core/FileSystem.h"
 #include "hal/System.h"
 #include "render/Graphics3D.h"
+#include "screens/Credits.h"
+#include "screens/Ending.h"
 #include "screens/Levelselect.h"
 #include "screens/MainMenu.h"
 #include "screens/Map.h"
+#include "screens/PauseMenu.h"
 
 #include <cmath>
 
@@ -90,9 +93,9 @@ void MyApplication::createDevice(render::Graphics3D* graphics) {
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Game());
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Map());
     engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Levelselect());
-    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // PauseMenu
-    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Credits
-    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) EmptyScreen()); // Ending
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) PauseMenu());
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Credits());
+    engine->AddScreen(new ("MyApplication::createDevice", __LINE__) Ending());
 
     loading = nullptr;
 }

@@ -1,0 +1,234 @@
+#pragma once
+
+// The menu screens drawn on a 1280 x 720 window through the OpenGL back end, with the
+// shipped content, the game's font, the shared assets over a recording audio manager,
+// the level catalogue and a screen machine with its pause snapshot. Frames are read
+// back as the application draws them and kept as <test name>_<shot>.png beside the
+// test binary.
+
+#include "../../RecordingAudio.h"
+#include "Assets.h"
+#include "Font.h"
+#include "GameEngine.h"
+#include "GameSettings.h"
+#include "GameState.h"
+#include "Globals.h"
+#include "LevelInfo.h"
+#include "SoundManager.h"
+#include "common/PngWriter.h"
+#include "core/FileArchive.h"
+#include "core/FileSystem.h"
+#include "framework/RendererSettings.h"
+#include "hal/Display.h"
+#include "hal/GLExtensions.h"
+#include "hal/InputState.h"
+#include "render/Font2D.h"
+#include "render/ogles/OGLES1_Graphics3D.h"
+#include "support/DisplayFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace screens_test {
+
+struct Rgb {
+    int r, g, b;
+    int brightness() const { return (r + g + b) / 3; }
+};
+
+// A frame, top row first, RGB.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgb at(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels of the box (centre and half sizes) that pass the test.
+    template <class Test> int count(int cx, int cy, int halfW, int halfH, Test test) const {
+        int n = 0;
+        for (int y = std::max(0, cy - halfH); y <= std::min(height - 1, cy + halfH); ++y)
+            for (int x = std::max(0, cx - halfW); x <= std::min(width - 1, cx + halfW); ++x)
+                n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+    // Pixels of the box within the tolerance of a colour 0xRRGGBB.
+    int count(int cx, int cy, int halfW, int halfH, unsigned int color, int tolerance = 40) const {
+        return count(cx, cy, halfW, halfH, [color, tolerance](const Rgb& p) {
+            return std::abs(p.r - int(color >> 16 & 255)) <= tolerance &&
+                   std::abs(p.g - int(color >> 8 & 255)) <= tolerance &&
+                   std::abs(p.b - int(color & 255)) <= tolerance;
+        });
+    }
+    // The mean colour of a box.
+    Rgb mean(int cx, int cy, int halfW, int halfH) const {
+        long sum[3] = {0, 0, 0};
+        long n = 0;
+        for (int y = cy - halfH; y <= cy + halfH; ++y)
+            for (int x = cx - halfW; x <= cx + halfW; ++x) {
+                const Rgb p = at(x, y);
+                sum[0] += p.r;
+                sum[1] += p.g;
+                sum[2] += p.b;
+                ++n;
+            }
+        return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+    }
+    // Distinct colours of a box, quantised to 32 levels a channel.
+    int colours(int cx, int cy, int halfW, int halfH) const {
+        std::vector<bool> seen(32 * 32 * 32);
+        int n = 0;
+        for (int y = cy - halfH; y <= cy + halfH; ++y)
+            for (int x = cx - halfW; x <= cx + halfW; ++x) {
+                const Rgb p = at(x, y);
+                const size_t key = static_cast<size_t>((p.r >> 3) * 1024 + (p.g >> 3) * 32 + (p.b >> 3));
+                if (!seen[key]) {
+                    seen[key] = true;
+                    ++n;
+                }
+            }
+        return n;
+    }
+};
+
+class ScreenDrawFixture : public movra_test::DisplayFixture {
+protected:
+    enum { WIDTH = 1280, HEIGHT = 720 };
+
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        ASSERT_EQ(WIDTH, GameSettings::screenWidth);
+        ASSERT_EQ(HEIGHT, GameSettings::screenHeight);
+        savedScheme = GameSettings::controlScheme;
+        GameSettings::controlScheme = 0;
+        GameSettings::endingReached = 0;
+        GameSettings::currentLevel = 0;
+        soundMuted = false;
+
+        display = HAL::Display::createDisplayHandle(descriptor("ScreenDrawTest", WIDTH, HEIGHT));
+        framework::RendererSettings settings;
+        settings.setDefaults();
+        settings.showStatistics = false;
+        settings.logFps = false;
+        settings.batcherShift = 10;
+        graphics = new ("movra3DMain", __LINE__) render::OGLES1_Graphics3D();
+        graphics->type = render::Graphics3D::TYPE_OPENGL;
+        graphics->setDisplay(display, &settings);
+        gameRenderer = graphics;
+        core::FileSystem* files = core::FileSystem::get();
+        files->addArchive(new core::FileArchive(core::String(MOVRA_GAME_DIR "/Media/"), false),
+                          core::String(""));
+        files->addArchive(new core::FileArchive(core::String(MOVRA_GAME_DIR "/Sound/"), false),
+                          core::String(""));
+
+        manager = new movra_test::RecordingAudioManager(&log);
+        sound = new SoundManager(manager);
+        soundManager = sound;
+        assets = new Assets();
+        font = new Font(core::String("Misc/font2.xml"));
+        font->letterSpacing = -2.5f;
+        gameFont = font;
+        font->Measure();
+        levels = new LevelInfo();
+        levelInfo = levels;
+        levels->Load();
+        engine = new GameEngine();
+        gameEngine = engine;
+        engine->Set();
+    }
+
+    void TearDown() override {
+        screen = nullptr;
+        gameEngine = nullptr;
+        engine = nullptr;
+        levelInfo = nullptr;
+        levels = nullptr;
+        gameFont = nullptr;
+        font = nullptr;
+        assets = nullptr;
+        soundManager = nullptr;
+        sound = nullptr;
+        gameRenderer = nullptr;
+        globals->defaultFont = nullptr;
+        graphics->releaseDefaultObjects();
+        graphics = nullptr;
+        display = nullptr;
+        GameSettings::controlScheme = savedScheme;
+        GameSettings::endingReached = 0;
+        soundMuted = false;
+        DisplayFixture::TearDown();
+    }
+
+    // Makes the screen current in its slot and enters it.
+    void show(int index, GameState* made) {
+        screen = made;
+        engine->screens.resize(GameEngine::SCREEN_COUNT, core::Ref<GameState>());
+        engine->screens.data[index] = made;
+        engine->current = index;
+        made->Enter();
+    }
+
+    // A frame of the screen as the application runs it: the update, then the render
+    // between the frame's begin and end.
+    void frame(float seconds = 1.0f / 60.0f) {
+        HAL::updateTouchRecord(0.5f, 0.5f, 0.0f);
+        screen->Update(0.0f, seconds);
+        graphics->bindTarget();
+        screen->Render();
+        graphics->releaseTarget();
+    }
+
+    // Reads the current frame back before it is presented.
+    Shot readBack(int width, int height) {
+        graphics->flushBatchers();
+        HAL::gl.glFinish();
+        std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
+        HAL::gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        EXPECT_EQ(GLenum(GL_NO_ERROR), HAL::gl.glGetError());
+        Shot shot;
+        shot.width = width;
+        shot.height = height;
+        shot.rgb.resize(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    shot.rgb[(static_cast<size_t>(y) * width + x) * 3 + c] =
+                        bottomUp[(static_cast<size_t>(height - 1 - y) * width + x) * 4 + c];
+        return shot;
+    }
+
+    // Draws the screen once more and keeps the frame as <test name>_<name>.png.
+    Shot shoot(const std::string& name) {
+        graphics->bindTarget();
+        screen->Render();
+        Shot shot = readBack(WIDTH, HEIGHT);
+        graphics->releaseTarget();
+        keep(shot, name);
+        return shot;
+    }
+
+    static void keep(const Shot& shot, const std::string& name) {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        EXPECT_TRUE(tools::writePng(test + "_" + name + ".png", shot.width, shot.height, 3, shot.rgb.data()));
+    }
+
+    core::Ref<HAL::Display> display;
+    core::Ref<render::OGLES1_Graphics3D> graphics;
+    std::vector<std::string> log;
+    movra_test::RecordingAudioManager* manager = nullptr;
+    core::Ref<SoundManager> sound;
+    core::Ref<Assets> assets;
+    core::Ref<Font> font;
+    core::Ref<LevelInfo> levels;
+    core::Ref<GameEngine> engine;
+    core::Ref<GameState> screen;
+    int savedScheme = 0;
+};
+
+} // namespace screens_test
