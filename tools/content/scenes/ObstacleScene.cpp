@@ -332,7 +332,7 @@ void roughen(MeshBuilder& b, int first, const slm::vec3& centre, float amount, u
 const float C = 0.5f; // the middle of the cell
 
 void crate(MeshBuilder& b, float size) {
-    float h = size, r = size / 2;
+    float h = size + 0.1f, r = size / 2;
     box(b, {C - r, 0.0f, C - r}, {C + r, h, C + r}, PLANKS);
 }
 
@@ -343,8 +343,8 @@ void barrel(MeshBuilder& b) {
 }
 
 void rock(MeshBuilder& b, uint32_t seed) {
-    int first = ball(b, at(C, 0.24f, C), {0.31f, 0.28f, 0.29f}, STONE, 14, 10);
-    roughen(b, first, slm::vec3(C, 0.24f, C), 0.35f, seed);
+    int first = ball(b, at(C, 0.3f, C), {0.31f, 0.34f, 0.29f}, STONE, 14, 10);
+    roughen(b, first, slm::vec3(C, 0.3f, C), 0.3f, seed);
     // Flatten the bottom onto the ground.
     b.forEach(first, [](MeshVertex& v) { v.position.y = std::max(0.0f, v.position.y); });
     b.smoothNormals(first);
@@ -358,10 +358,14 @@ void hurdle(MeshBuilder& b) {
 }
 
 void log(MeshBuilder& b) {
-    slm::mat4 lying = at(0.16f, 0.2f, C) * slm::rotateZ(-static_cast<float>(PI) / 2);
-    cylinder(b, lying, 0.2f, 0.2f, 0.68f, STAVES);
-    lid(b, lying, 0.2f, 0.68f, GRAIN);
-    lid(b, at(0.16f, 0.2f, C) * slm::rotateZ(static_cast<float>(PI) / 2), 0.2f, 0.0f, GRAIN);
+    // Two logs side by side and one on top of them.
+    const float places[3][2] = {{0.33f, 0.17f}, {0.67f, 0.17f}, {0.5f, 0.46f}};
+    for (const auto& p : places) {
+        slm::mat4 lying = at(0.16f, p[1], p[0]) * slm::rotateZ(-static_cast<float>(PI) / 2);
+        cylinder(b, lying, 0.16f, 0.16f, 0.68f, STAVES);
+        lid(b, lying, 0.16f, 0.68f, GRAIN);
+        lid(b, at(0.16f, p[1], p[0]) * slm::rotateZ(static_cast<float>(PI) / 2), 0.16f, 0.0f, GRAIN);
+    }
 }
 
 void bush(MeshBuilder& b, uint32_t seed) {
@@ -374,10 +378,10 @@ void bush(MeshBuilder& b, uint32_t seed) {
 }
 
 void hayBale(MeshBuilder& b) {
-    slm::mat4 lying = at(0.17f, 0.27f, C) * slm::rotateZ(-static_cast<float>(PI) / 2);
-    cylinder(b, lying, 0.27f, 0.27f, 0.66f, STRAW, 20);
-    lid(b, lying, 0.27f, 0.66f, STRAW, 20);
-    lid(b, at(0.17f, 0.27f, C) * slm::rotateZ(static_cast<float>(PI) / 2), 0.27f, 0.0f, STRAW, 20);
+    slm::mat4 lying = at(0.17f, 0.31f, C) * slm::rotateZ(-static_cast<float>(PI) / 2);
+    cylinder(b, lying, 0.31f, 0.31f, 0.66f, STRAW, 20);
+    lid(b, lying, 0.31f, 0.66f, STRAW, 20);
+    lid(b, at(0.17f, 0.31f, C) * slm::rotateZ(static_cast<float>(PI) / 2), 0.31f, 0.0f, STRAW, 20);
 }
 
 void cone(MeshBuilder& b) {
@@ -435,11 +439,11 @@ void snowman(MeshBuilder& b) {
 }
 
 void present(MeshBuilder& b) {
-    box(b, {0.22f, 0.0f, 0.22f}, {0.78f, 0.5f, 0.78f}, ACCENT);
-    box(b, {0.45f, 0.0f, 0.21f}, {0.55f, 0.51f, 0.79f}, RED);
-    box(b, {0.21f, 0.0f, 0.45f}, {0.79f, 0.51f, 0.55f}, RED);
-    ball(b, at(0.43f, 0.56f, C) * slm::rotateZ(0.6f), {0.09f, 0.04f, 0.05f}, RED, 8, 4);
-    ball(b, at(0.57f, 0.56f, C) * slm::rotateZ(-0.6f), {0.09f, 0.04f, 0.05f}, RED, 8, 4);
+    box(b, {0.22f, 0.0f, 0.22f}, {0.78f, 0.62f, 0.78f}, ACCENT);
+    box(b, {0.45f, 0.0f, 0.21f}, {0.55f, 0.63f, 0.79f}, RED);
+    box(b, {0.21f, 0.0f, 0.45f}, {0.79f, 0.63f, 0.55f}, RED);
+    ball(b, at(0.43f, 0.68f, C) * slm::rotateZ(0.6f), {0.09f, 0.04f, 0.05f}, RED, 8, 4);
+    ball(b, at(0.57f, 0.68f, C) * slm::rotateZ(-0.6f), {0.09f, 0.04f, 0.05f}, RED, 8, 4);
 }
 
 void pine(MeshBuilder& b) {
@@ -451,11 +455,11 @@ void pine(MeshBuilder& b) {
 }
 
 void snowball(MeshBuilder& b) {
-    ball(b, at(C, 0.3f, C), {0.3f, 0.3f, 0.3f}, STRAW, 18, 12);
+    ball(b, at(C, 0.33f, C), {0.33f, 0.33f, 0.33f}, STRAW, 18, 12);
 }
 
 void iceBlock(MeshBuilder& b) {
-    box(b, {0.2f, 0.0f, 0.2f}, {0.8f, 0.6f, 0.8f}, PLANKS);
+    box(b, {0.2f, 0.0f, 0.2f}, {0.8f, 0.7f, 0.8f}, PLANKS);
 }
 
 void pumpkin(MeshBuilder& b) {
@@ -496,13 +500,13 @@ void lantern(MeshBuilder& b) {
 }
 
 void mushroom(MeshBuilder& b) {
-    cylinder(b, at(C, 0.0f, C), 0.1f, 0.08f, 0.36f, WHITE, 12);
-    int first = ball(b, at(C, 0.38f, C), {0.32f, 0.2f, 0.32f}, ACCENT, 18, 10);
-    b.forEach(first, [](MeshVertex& v) { v.position.y = std::max(0.34f, v.position.y); });
+    cylinder(b, at(C, 0.0f, C), 0.1f, 0.08f, 0.46f, WHITE, 12);
+    int first = ball(b, at(C, 0.48f, C), {0.32f, 0.22f, 0.32f}, ACCENT, 18, 10);
+    b.forEach(first, [](MeshVertex& v) { v.position.y = std::max(0.44f, v.position.y); });
     b.smoothNormals(first);
     const float spots[4][2] = {{0.36f, 0.4f}, {0.62f, 0.38f}, {0.5f, 0.66f}, {0.42f, 0.62f}};
     for (const auto& s : spots)
-        ball(b, at(s[0], 0.53f, s[1]), {0.05f, 0.03f, 0.05f}, WHITE, 8, 4);
+        ball(b, at(s[0], 0.65f, s[1]), {0.05f, 0.03f, 0.05f}, WHITE, 8, 4);
 }
 
 void finish(MeshBuilder& b) {
