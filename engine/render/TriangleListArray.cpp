@@ -19,7 +19,8 @@ Object3D* TriangleListArray::duplicate() const {
     return new ("render::TriangleListArray::duplicate", __LINE__) TriangleListArray(*this);
 }
 
-core::Ref<TriangleListArray> TriangleListArray::convertTriangleStripArrayToTriangleListArray(const IndexBuffer* strip) {
+core::Ref<TriangleListArray>
+TriangleListArray::convertTriangleStripArrayToTriangleListArray(const IndexBuffer* strip) {
     core::Ref<TriangleListArray> list =
         new ("render::TriangleListArray::convertTriangleStripArrayToTriangleListArray", __LINE__)
             TriangleListArray(0, nullptr, strip->usage);
@@ -27,8 +28,15 @@ core::Ref<TriangleListArray> TriangleListArray::convertTriangleStripArrayToTrian
     int n = strip->indices.size;
     if (n < 3)
         return list;
-    list->indices.setSize((n - 2) * 3);
     const unsigned short* in = strip->indices.data;
+    // Sized by the triangles that remain, so joined strips leave no unused room.
+    int triangles = 0;
+    for (int i = 0; i + 2 < n; ++i)
+        if (in[i] != in[i + 1] && in[i + 1] != in[i + 2] && in[i] != in[i + 2])
+            ++triangles;
+    if (triangles == 0)
+        return list;
+    list->indices.setSize(triangles * 3);
     unsigned short* out = list->indices.data;
     int count = 0;
     for (int i = 0; i + 2 < n; ++i) {
@@ -40,7 +48,6 @@ core::Ref<TriangleListArray> TriangleListArray::convertTriangleStripArrayToTrian
         out[count + 2] = (i & 1) ? a : c;
         count += 3;
     }
-    list->indices.setSize(count);
     return list;
 }
 

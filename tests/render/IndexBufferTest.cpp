@@ -18,7 +18,8 @@ std::vector<int> indicesOf(const IndexBuffer* buffer) {
     return std::vector<int>(buffer->indices.data, buffer->indices.data + buffer->indices.size);
 }
 
-core::Ref<TriangleStripArray> strip(const std::vector<int>& lengths, const std::vector<unsigned short>& indices) {
+core::Ref<TriangleStripArray> strip(const std::vector<int>& lengths,
+                                    const std::vector<unsigned short>& indices) {
     return new TriangleStripArray(static_cast<int>(lengths.size()), lengths.data(), indices.data(),
                                   static_cast<int>(indices.size()), IndexBuffer::USAGE_STATIC);
 }
@@ -33,7 +34,10 @@ TEST_F(IndexBufferTest, StripsJoinWithDegenerateTrianglesAndConvertToLists) {
         std::vector<int> list;
     };
     const Case cases[] = {
-        {{3, 4}, {0, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 1, 2, 2, 2, 3, 3, 4, 5, 6, 6, 6}, {0, 1, 2, 3, 4, 5, 6, 5, 4}},
+        {{3, 4},
+         {0, 1, 2, 3, 4, 5, 6},
+         {0, 0, 0, 1, 2, 2, 2, 3, 3, 4, 5, 6, 6, 6},
+         {0, 1, 2, 3, 4, 5, 6, 5, 4}},
         {{3}, {7, 8, 9}, {7, 7, 7, 8, 9, 9, 9, 9}, {7, 8, 9}},
         {{2}, {4, 5}, {4, 4, 4, 5, 5, 5}, {}},
         // An empty strip adds nothing.
@@ -45,10 +49,25 @@ TEST_F(IndexBufferTest, StripsJoinWithDegenerateTrianglesAndConvertToLists) {
         core::Ref<TriangleStripArray> joined = strip(c.lengths, c.indices);
         EXPECT_EQ(joined->primitiveType, IndexBuffer::TRIANGLE_STRIP);
         EXPECT_EQ(indicesOf(joined), c.joined);
-        core::Ref<TriangleListArray> list = TriangleListArray::convertTriangleStripArrayToTriangleListArray(joined);
+        core::Ref<TriangleListArray> list =
+            TriangleListArray::convertTriangleStripArrayToTriangleListArray(joined);
         EXPECT_EQ(list->primitiveType, IndexBuffer::TRIANGLE_LIST);
         EXPECT_EQ(indicesOf(list), c.list);
+        // The list holds room for its own triangles only, not for the joins.
+        EXPECT_LE(list->indices.capacity, static_cast<int>(c.list.size()) + 16);
     }
+}
+
+TEST_F(IndexBufferTest, AListFromManyJoinedStripsKeepsNoRoomForTheJoins) {
+    std::vector<int> lengths(200, 3);
+    std::vector<unsigned short> indices;
+    for (int i = 0; i < 600; ++i)
+        indices.push_back(static_cast<unsigned short>(i));
+    core::Ref<TriangleStripArray> joined = strip(lengths, indices);
+    core::Ref<TriangleListArray> list =
+        TriangleListArray::convertTriangleStripArrayToTriangleListArray(joined);
+    EXPECT_EQ(list->indices.size, 600);
+    EXPECT_LE(list->indices.capacity, 616);
 }
 
 TEST_F(IndexBufferTest, StripLengthsMustMatchTheIndices) {
@@ -60,10 +79,12 @@ TEST_F(IndexBufferTest, StripLengthsMustMatchTheIndices) {
 TEST_F(IndexBufferTest, ListToStripAndBackKeepsTheTriangles) {
     const unsigned short values[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     core::Ref<TriangleListArray> list = new TriangleListArray(10, values, IndexBuffer::USAGE_DYNAMIC);
-    core::Ref<TriangleStripArray> joined = TriangleStripArray::convertTriangleListArrayToTriangleStripArray(list);
+    core::Ref<TriangleStripArray> joined =
+        TriangleStripArray::convertTriangleListArrayToTriangleStripArray(list);
     EXPECT_EQ(joined->usage, IndexBuffer::USAGE_DYNAMIC);
     // The tenth index makes no triangle and is left out.
-    EXPECT_EQ(indicesOf(joined), (std::vector<int>{0, 0, 0, 1, 2, 2, 2, 3, 3, 4, 5, 5, 5, 6, 6, 7, 8, 8, 8, 8}));
+    EXPECT_EQ(indicesOf(joined),
+              (std::vector<int>{0, 0, 0, 1, 2, 2, 2, 3, 3, 4, 5, 5, 5, 6, 6, 7, 8, 8, 8, 8}));
 
     core::Vector<unsigned short> indices;
     core::Vector<int> lengths;
@@ -73,7 +94,8 @@ TEST_F(IndexBufferTest, ListToStripAndBackKeepsTheTriangles) {
               (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(std::vector<int>(lengths.data, lengths.data + lengths.size), (std::vector<int>{3, 3, 3}));
 
-    core::Ref<TriangleListArray> back = TriangleListArray::convertTriangleStripArrayToTriangleListArray(joined);
+    core::Ref<TriangleListArray> back =
+        TriangleListArray::convertTriangleStripArrayToTriangleListArray(joined);
     EXPECT_EQ(indicesOf(back), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
@@ -87,7 +109,8 @@ TEST_F(IndexBufferTest, ConvertingToATriangleListCountsARunWithoutClosingDegener
     core::Vector<unsigned short> indices;
     core::Vector<int> lengths;
     static_cast<TriangleStripArray*>(plain.ptr)->convertToTriangleList(indices, lengths);
-    EXPECT_EQ(std::vector<int>(indices.data, indices.data + indices.size), (std::vector<int>{1, 2, 3, 2, 3, 4}));
+    EXPECT_EQ(std::vector<int>(indices.data, indices.data + indices.size),
+              (std::vector<int>{1, 2, 3, 2, 3, 4}));
     EXPECT_EQ(std::vector<int>(lengths.data, lengths.data + lengths.size), (std::vector<int>{6}));
 }
 
@@ -96,7 +119,8 @@ TEST_F(IndexBufferTest, ConversionOfAReleasedStripReadsNothing) {
     joined->keptCount = joined->indices.size;
     joined->indices.setSize(0);
     EXPECT_EQ(joined->getIndexCount(), 8);
-    core::Ref<TriangleListArray> list = TriangleListArray::convertTriangleStripArrayToTriangleListArray(joined);
+    core::Ref<TriangleListArray> list =
+        TriangleListArray::convertTriangleStripArrayToTriangleListArray(joined);
     EXPECT_EQ(list->getIndexCount(), 0);
 }
 
