@@ -164,6 +164,11 @@ void Game::Enter() {
 
     const int index = GameSettings::currentLevel;
     const int theme = levelInfo->themes[index];
+    // The world being replaced goes first, so that two never share the pool.
+    world = nullptr;
+    primaryLight = nullptr;
+    secondaryLight = nullptr;
+    backdrop = nullptr;
     world = LoadWorld(themeFile(theme, "world.m3g"));
     world->activeCamera = camera->perspectiveCamera;
     LightLevel(index, theme);
@@ -190,7 +195,8 @@ void Game::Enter() {
     player->frameStep.z = 0.0f;
     if (player->transform.m[13] < FALL_HEIGHT && lowStartReported != index) {
         lowStartReported = index;
-        core::Debug::log(2, "Game: the start of level %d lies below the fall height\n", index + 1);
+        core::Debug::log(core::Debug::LEVEL_WARNING,
+                         "Game: the start of level %d lies below the fall height\n", index + 1);
     }
 
     camera->Reset(player->transform);

@@ -129,10 +129,6 @@ PlayThrough::PlayThrough() : PlayThrough(Options()) {}
 PlayThrough::PlayThrough(const Options& chosen) : options(chosen), saved(new Saved()) {
     if (options.content.empty())
         options.content = MOVRA_GAME_DIR;
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer))
-        previousDirectory = buffer;
-
     std::string pattern = (std::filesystem::temp_directory_path() / "movra-play-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("no temporary folder");
@@ -201,7 +197,7 @@ void PlayThrough::StartHeadless() {
     }
 #endif
     framework::initEngineClasses(&settings);
-    core::engineGlobals->debug->levelMask = 3;
+    core::engineGlobals->debug->levelMask = core::Debug::LEVEL_ERROR | core::Debug::LEVEL_WARNING;
     core::Ref<headless::RecordingGraphics3D> recording =
         new ("PlayThrough::StartHeadless", __LINE__) headless::RecordingGraphics3D();
     recording->settings.setDefaults();
@@ -241,6 +237,9 @@ void PlayThrough::StartWindow() {
 }
 
 void PlayThrough::Start() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer))
+        previousDirectory = buffer;
     if (chdir(root.c_str()) != 0)
         throw std::runtime_error("cannot enter " + root);
     if (options.backend == OPENGL)
