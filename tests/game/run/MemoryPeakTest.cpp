@@ -1,11 +1,9 @@
-// The pool the game needs: the game started as the program starts it (every screen
-// made and loaded, and the credits' and the ending's scene, which their screens hold),
-// then one level of each theme entered and run for three seconds, on a window. The
-// pool's peak is printed, with what stays in use after each level; it must fit the
-// program's 20 MiB pool, and the figure is compared with the goal of 16 MiB.
+// The pool the game needs: the game started as the program starts it (every screen made
+// and loaded: the title scene, the menus, the credits and the ending), then one level of
+// each theme entered and run for three seconds, on a window. The pool's peak is printed,
+// with what stays in use after each level; it must leave 4 of the 20 MiB free.
 
 #include "GameSettings.h"
-#include "SceneLookup.h"
 #include "core/MemoryManager.h"
 #include "support/game/PlayThrough.h"
 
@@ -25,17 +23,12 @@ void print(const char* what, const PlayThrough& play) {
                 core::MemoryManager::get()->usedBytes / double(MIB), play.PoolPeak() / double(MIB));
 }
 
-TEST(MemoryPeakTest, TheStartAndOneLevelOfEachThemeFitThePool) {
+TEST(MemoryPeakTest, TheStartAndOneLevelOfEachThemeStayWithinSixteenMebibytes) {
     PlayThrough::Options options;
     options.backend = PlayThrough::OPENGL;
     options.keepPool = true;
     PlayThrough play(options);
     play.Start();
-    // Not built yet: the credits and the ending screen each load this scene at start.
-    core::Ref<render::World> credits = LoadWorld(core::String("Misc/ending.m3g"));
-    core::Ref<render::World> ending = LoadWorld(core::String("Misc/ending.m3g"));
-    ASSERT_NE(nullptr, credits.get());
-    ASSERT_NE(nullptr, ending.get());
     print("after the start", play);
 
     LevelInfo& levels = play.Levels();
@@ -53,11 +46,8 @@ TEST(MemoryPeakTest, TheStartAndOneLevelOfEachThemeFitThePool) {
 
     const int peak = play.PoolPeak();
     const int capacity = core::MemoryManager::get()->capacity;
-    std::printf("pool peak: %d bytes (%.2f MiB) of %d; goal %d: %s\n", peak, peak / double(MIB), capacity,
-                GOAL, peak <= GOAL ? "met" : "not met");
-    EXPECT_LT(peak, capacity);
-    credits = nullptr;
-    ending = nullptr;
+    std::printf("pool peak: %d bytes (%.2f MiB) of %d\n", peak, peak / double(MIB), capacity);
+    EXPECT_LE(peak, GOAL);
 }
 
 } // namespace
