@@ -16,4 +16,8 @@ EngineGlobals::~EngineGlobals() {
     graphics3D = nullptr;
 }
 
+void EngineGlobals::releaseDefaultFont() {
+    defaultFont = nullptr;
+}
+
 } // namespace core

@@ -28,6 +28,9 @@ public:
     // Releases defaultFont and graphics3D.
     ~EngineGlobals();
 
+    // Releases the built-in font, for the engine stop: it lives in the pool.
+    void releaseDefaultFont();
+
     SystemSettings system;
     Debug* debug;
     MemoryManager* memoryManager;

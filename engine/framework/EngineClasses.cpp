@@ -2,14 +2,13 @@
 
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
+#include "core/FileSystem.h"
 #include "core/MemoryManager.h"
 #include "core/Vector.h"
 #include "framework/Settings.h"
 #include "hal/InputState.h"
 #include "hal/System.h"
 #include "hal/winapi/Sdl.h"
-#include "core/FileSystem.h"
-#include "render/Font2D.h"
 #include "render/Graphics3D.h"
 
 #include <cstdlib>
@@ -65,7 +64,7 @@ void deInitEngineClasses() {
         return;
     core::Debug::log(core::Debug::LEVEL_START_STOP, "STOP: deInitEngineClasses\n");
 
-    globals->defaultFont = nullptr;
+    globals->releaseDefaultFont();
     if (globals->graphics3D) {
         globals->graphics3D->releaseDefaultObjects();
         // The renderer lives in the pool: let it go while the pool is still there.
