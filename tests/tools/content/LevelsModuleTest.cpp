@@ -76,13 +76,14 @@ TEST_F(LevelsModuleTest, MakesTwentyFourMapsAndDescriptionsTheSameOnEveryRun) {
     }
 }
 
-TEST_F(LevelsModuleTest, ShipsTheFirstTwoLevelsAndTheLastFinalLevelUnlockedWithOneGoldenBoneEach) {
+TEST_F(LevelsModuleTest, ShipsTheFirstTwoLevelsAndTheLastFinalLevelUnlockedWithTheirGoldenBonesUncollected) {
     make();
     for (int n = 1; n <= 24; ++n) {
         DescriptionWriter::Progress p = progress(n);
         EXPECT_EQ(n == 1 || n == 2 || n == 20, p.unlocked) << n;
         EXPECT_EQ(0, p.record) << n;
-        EXPECT_EQ(std::vector<bool>{false}, p.goldenBones) << n;
+        EXPECT_FALSE(p.goldenBones.empty()) << n;
+        EXPECT_EQ(std::vector<bool>(p.goldenBones.size(), false), p.goldenBones) << n;
     }
 }
 

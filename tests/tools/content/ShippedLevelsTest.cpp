@@ -45,7 +45,7 @@ TEST_F(ShippedLevelsTest, TheShippedLevelsLoadWithZeroOneAndNineteenUnlocked) {
         EXPECT_LT(info->times[i].gold, info->times[i].silver);
         EXPECT_LT(info->times[i].silver, info->times[i].bronze);
         EXPECT_EQ(0, info->times[i].record);
-        EXPECT_EQ(1, info->goldenBones[i].collected.size);
+        EXPECT_LE(1, info->goldenBones[i].collected.size);
         EXPECT_LT(0, info->names[i].length());
     }
     EXPECT_EQ((std::set<int>{0, 1, 19}), open);

@@ -14,10 +14,19 @@
 //     bone   x y z              a bone
 //     golden x y z              a golden bone
 //     block  x y z sx sy sz     a solid block: its top, front, left and right faces
-//     KIND   x y z sx sy sz     one record of a named kind (top, front, left, right,
-//                               bottom, back, slope, ramp, cube, ground, deco1 to
-//                               deco4, beam) or of
-//                               a type code written in hexadecimal ("0x5e")
+//     platform x y z sx sy sz   a solid block with bevelled edges: corner and edge
+//                               pieces round its top (a ridge when it is one cell
+//                               wide or deep), rounded vertical edges and flat faces
+//                               below
+//     KIND   x y z sx sy sz     a named kind (top, front, left, right, bottom, back,
+//                               slope, ramp, downramp, cube, ground, deco1 to deco4,
+//                               prop1, prop2, tallprop, obstacle1 to obstacle7,
+//                               finishline, beam) or a type code written in
+//                               hexadecimal ("0x5e")
+//
+// A kind whose mesh is stretched over its extent makes one record; a kind drawn
+// with a one-cell prototype (cube, the decorations, props, obstacles, the finish
+// line, the beam, most pieces) makes one record for every cell of its extent.
 //
 // Refused: unknown kinds, type codes without a mesh, records that leave the grid,
 // empty extents, a start at z 30 or more, a finish below 30, a level without
