@@ -246,6 +246,30 @@ TEST_F(GameTest, AFallRestartsTheLevelAtTheFadesPeakWithTheClockAtZero) {
     EXPECT_EQ(game().levelTime, 0);
 }
 
+TEST_F(GameTest, ADeathRestartsTheLevelAtTheFadesPeakOncePerFade) {
+    play->Run(120, {{'W', 0, 5}});
+    ASSERT_GT(game().levelTime, 0);
+    game().camera->roll = -0.05f;
+    // The dog's death clip has seen the fade reach its peak.
+    Fade& fade = game().fade;
+    fade.active = true;
+    fade.peak = true;
+    fade.alpha = 255.0f;
+    fade.direction = -1;
+    player().restartRequested = true;
+    update(1.0f / 60.0f);
+    EXPECT_EQ(play->Entries(), 2);
+    EXPECT_EQ(game().levelTime, 0);
+    EXPECT_FALSE(game().running);
+    EXPECT_EQ(game().camera->roll, 0.0f);
+    EXPECT_FALSE(player().restartRequested);
+    EXPECT_NEAR(player().transform.m[14], 2.0f, 0.01f);
+    // Dead again while the same fade falls: the restart waits for the next fade.
+    player().restartRequested = true;
+    update(1.0f / 60.0f);
+    EXPECT_EQ(play->Entries(), 2);
+}
+
 TEST_F(GameTest, AStartBelowTheFallHeightIsReportedOnceAndRestartsOncePerFade) {
     start("block 8 0 10 4 2 40\nstart 10 0 2\nfinish 0 2 44 20 3 2\n", {}, false);
     movra_test::LogCapture log;
