@@ -54,7 +54,7 @@ TEST(BoneSheetTest, EveryCropTheLevelCutsHoldsAPictureInsideItsRectangle) {
         {"grass 1", 128, 32, 64, 32, true},    {"grass 2", 192, 32, 64, 32, true},
         {"flowers 1", 128, 64, 64, 32, true},  {"flowers 2", 192, 64, 64, 32, true},
         {"scrub", 128, 96, 64, 32, true},      {"cactus", 192, 96, 64, 32, true},
-        {"bolt", 128, 0, 32, 32, false},       {"oil stain", 128, 128, 64, 64, false},
+        {"confetti", 128, 0, 32, 32, false},   {"oil stain", 128, 128, 64, 64, false},
         {"leaves", 192, 128, 64, 64, false},
     };
     for (const Crop& c : crops) {

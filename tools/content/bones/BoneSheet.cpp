@@ -204,26 +204,25 @@ void cactus(cairo_t* cr, double x, double y, double w, double h) {
     cairo_restore(cr);
 }
 
-// A hexagonal bolt head seen from above.
-void bolt(cairo_t* cr, double cx, double cy, double r) {
-    cairo_new_path(cr);
-    for (int i = 0; i < 6; ++i) {
-        const double a = i * PI / 3 + PI / 6;
-        if (i == 0)
-            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else
-            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+// A scatter of bright paper flakes: the finish's confetti, and litter on the ground.
+void confetti(cairo_t* cr, double cx, double cy) {
+    struct Flake {
+        double dx, dy, angle;
+        unsigned colour;
+    };
+    const Flake flakes[] = {
+        {-7, -7, 0.5, 0xff4d6d}, {6, -8, -0.9, 0xffd23f}, {-8, 5, 1.3, 0x3ec1ff},
+        {7, 6, 0.2, 0x6bd95b},   {0, 0, -0.4, 0xb36bff},  {-1, 9, 2.0, 0xff9a3c},
+    };
+    for (const Flake& f : flakes) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + f.dx, cy + f.dy);
+        cairo_rotate(cr, f.angle);
+        cairo_rectangle(cr, -4.5, -2.5, 9, 5);
+        set(cr, hex(f.colour));
+        cairo_fill(cr);
+        cairo_restore(cr);
     }
-    cairo_close_path(cr);
-    set(cr, hex(0x3a3e44));
-    cairo_set_line_width(cr, 2.0);
-    cairo_stroke_preserve(cr);
-    set(cr, hex(0xaab2ba));
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, r * 0.45, 0, 2 * PI);
-    set(cr, hex(0x6a7078));
-    cairo_fill(cr);
 }
 
 // A dark stain with a faint rainbow sheen, seen from above.
@@ -322,7 +321,7 @@ std::vector<unsigned char> BoneSheet::draw() {
     tuft(cr, 128, 96, 64, 32, hex(0x8c7a3a), hex(0xd8c47a), 53);
     cactus(cr, 192, 96, 64, 32);
 
-    bolt(cr, 144, 16, 11);
+    confetti(cr, 144, 15);
     oilStain(cr, 160, 160, 28);
     leaves(cr, 224, 160, 28);
 

@@ -12,7 +12,7 @@
 //   (128, 64, 64, 32) and (192, 64, 64, 32)     flowering tufts, standing
 //   (128, 96, 64, 32) and (192, 96, 64, 32)     desert scrub and a small cactus, standing
 //   (128, 0, 32, 32), (128, 128, 64, 64) and (192, 128, 64, 64)
-//                                               a bolt, an oil stain and fallen leaves,
+//                                               confetti, an oil stain and fallen leaves,
 //                                               seen from above (they lie flat)
 class BoneSheet {
 public:
