@@ -1,6 +1,5 @@
 #include "MyApplication.h"
 
-#include "EmptyScreen.h"
 #include "Game.h"
 #include "GameSettings.h"
 #include "Globals.h"

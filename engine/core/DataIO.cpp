@@ -21,7 +21,9 @@ DataIO::DataIO(Stream* stream, unsigned int budget) : stream(stream), budget(bud
 
 DataIO::~DataIO() {}
 
-String DataIO::getStreamName() { return stream ? stream->getName() : String(); }
+String DataIO::getStreamName() {
+    return stream ? stream->getName() : String();
+}
 
 void DataIO::throwIOException(const char* message) {
     String name = getStreamName();
@@ -37,7 +39,9 @@ void DataIO::readRaw(void* bytes, int n) {
         throwIOException(SHORT_READ);
 }
 
-void DataIO::readByte(unsigned char& value) { readRaw(&value, 1); }
+void DataIO::readByte(unsigned char& value) {
+    readRaw(&value, 1);
+}
 
 void DataIO::readByte(char& value) {
     unsigned char byte;
@@ -100,7 +104,9 @@ void DataIO::writeRaw(const void* bytes, int n) {
     byteCount += static_cast<unsigned int>(n);
 }
 
-void DataIO::writeByte(unsigned char value) { writeRaw(&value, 1); }
+void DataIO::writeByte(unsigned char value) {
+    writeRaw(&value, 1);
+}
 
 void DataIO::writeInt16(unsigned short value) {
     unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};

@@ -72,7 +72,9 @@ void Debug::vprint(int level, const char* format, va_list args) {
     ++lineCount;
 }
 
-void Debug::writePrefix(const char* prefix) { write(prefix, static_cast<int>(std::strlen(prefix))); }
+void Debug::writePrefix(const char* prefix) {
+    write(prefix, static_cast<int>(std::strlen(prefix)));
+}
 
 void Debug::write(const char* data, int length) {
     DebugOutput::write(data, length);

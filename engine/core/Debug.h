@@ -63,7 +63,9 @@ private:
     Debug(const Debug&) = delete;
     Debug& operator=(const Debug&) = delete;
 
-    bool passes(int level) const { return (levelMask & level) != 0 || (level & 3) != 0; }
+    bool passes(int level) const {
+        return (levelMask & level) != 0 || (level & 3) != 0;
+    }
     void vprint(int level, const char* format, va_list args);
     void write(const char* text, int length);
 

@@ -28,7 +28,8 @@ void FileArchive::openFile(Ref<Stream>& stream, const String& name, int flags) {
     if (!FileSystem::isSafeName(name))
         throw IOException("FileArchive::openFile: Name leaves the archive folder", name);
 
-    Ref<FileStream> file = new ("core::FileArchive::openFile", __LINE__) FileStream(base + name, String(mode));
+    Ref<FileStream> file =
+        new ("core::FileArchive::openFile", __LINE__) FileStream(base + name, String(mode));
     file->setName(name);
     stream = file.get();
 }
@@ -57,15 +58,17 @@ bool FileArchive::exists(const String& name, int flags) {
 
     // "r+b" opens for writing without creating or truncating.
     try {
-        Ref<FileStream> probe =
-            new ("core::FileArchive::exists", __LINE__) FileStream(fullName, String(flags == WRITE ? "r+b" : "rb"));
+        Ref<FileStream> probe = new ("core::FileArchive::exists", __LINE__)
+            FileStream(fullName, String(flags == WRITE ? "r+b" : "rb"));
     } catch (...) {
         return false;
     }
     return true;
 }
 
-String FileArchive::getName() { return base; }
+String FileArchive::getName() {
+    return base;
+}
 
 void FileArchive::replaceFile(const String& source, const String& target) {
     if (!writable)

@@ -21,7 +21,9 @@ FileStream::~FileStream() {
     }
 }
 
-bool FileStream::isOpen() const { return file && file->isOpen(); }
+bool FileStream::isOpen() const {
+    return file && file->isOpen();
+}
 
 int FileStream::write(const void* data, int n) {
     if (!isOpen())
@@ -84,7 +86,9 @@ int FileStream::getRemaining() {
     return file->fsize() - position;
 }
 
-String FileStream::getName() { return name; }
+String FileStream::getName() {
+    return name;
+}
 
 void FileStream::sync() {
     if (!isOpen())

@@ -20,7 +20,9 @@ FileSystem* FileSystem::get() {
 
 FileSystem::FileSystem() {}
 
-FileSystem::~FileSystem() { mounts.clear(); }
+FileSystem::~FileSystem() {
+    mounts.clear();
+}
 
 void FileSystem::addArchive(Archive* archive, const String& mountPath) {
     if (!archive)
@@ -33,7 +35,8 @@ void FileSystem::addArchive(Archive* archive, const String& mountPath) {
         if (mounts.data[i]->archive.get() == archive)
             throw IOException("FileSystem::addArchive: More than one same archives found!", archiveName);
     }
-    Ref<ArchiveData> mount = new ("core::FileSystem::addArchive", __LINE__) ArchiveData(String(mountPath.c_str()), archive);
+    Ref<ArchiveData> mount =
+        new ("core::FileSystem::addArchive", __LINE__) ArchiveData(String(mountPath.c_str()), archive);
     mounts.push_back(mount);
 }
 
@@ -107,7 +110,9 @@ bool FileSystem::exists(const String& name, int flags) {
     return resolve(name, flags, relative) != nullptr;
 }
 
-String FileSystem::getName() { return String("FileSystem"); }
+String FileSystem::getName() {
+    return String("FileSystem");
+}
 
 void FileSystem::replaceFile(const String& source, const String& target) {
     if (!isSafeName(source) || !isSafeName(target))

@@ -153,8 +153,8 @@ public:
 
     // The first prime above n, or n + 129403 past the table.
     static int nextSize(int n) {
-        static const unsigned int primes[] = {3,    5,    7,    13,   23,    37,    67,    131,    257,
-                                              521,  1031, 2053, 4099, 8209, 16411, 32771, 65543, 129403};
+        static const unsigned int primes[] = {3,   5,    7,    13,   23,   37,    67,    131,   257,
+                                              521, 1031, 2053, 4099, 8209, 16411, 32771, 65543, 129403};
         if (n < 0)
             checkedCount(n);
         for (unsigned int prime : primes) {
@@ -170,7 +170,8 @@ public:
     }
 
     static const char* refillTag() {
-        static const char* tag = typename_detail::keep(std::string(hashTableName<K, V>()) + "::getFreeHashNode");
+        static const char* tag =
+            typename_detail::keep(std::string(hashTableName<K, V>()) + "::getFreeHashNode");
         return tag;
     }
 

@@ -30,7 +30,9 @@ MemoryManager::MemoryManager()
 
 MemoryManager::~MemoryManager() {}
 
-MemoryManager* MemoryManager::get() { return engineGlobals ? engineGlobals->memoryManager : nullptr; }
+MemoryManager* MemoryManager::get() {
+    return engineGlobals ? engineGlobals->memoryManager : nullptr;
+}
 
 unsigned char* MemoryManager::poolBase() const {
     return reinterpret_cast<unsigned char*>(firstBlock) - HEADER_SIZE;

@@ -22,7 +22,7 @@ public:
 
     struct BlockHeader {
         uint32_t magic;
-        int32_t size; // bytes of the block, header included
+        int32_t size;  // bytes of the block, header included
         uint32_t next; // free: next free block; allocated: just past the block's end
         uint32_t prev; // free: previous free block; allocated: 0
     };

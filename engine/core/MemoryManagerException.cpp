@@ -2,6 +2,8 @@
 
 namespace core {
 
-MemoryManagerException::MemoryManagerException(const char* message) { set("UNKNOWN", "UNKNOWN", 0, message); }
+MemoryManagerException::MemoryManagerException(const char* message) {
+    set("UNKNOWN", "UNKNOWN", 0, message);
+}
 
 } // namespace core

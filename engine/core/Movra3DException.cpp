@@ -28,7 +28,9 @@ Movra3DException& Movra3DException::operator=(const Movra3DException& other) {
     return *this;
 }
 
-Movra3DException::~Movra3DException() { freeTexts(); }
+Movra3DException::~Movra3DException() {
+    freeTexts();
+}
 
 void Movra3DException::freeTexts() {
     delete[] message;
@@ -37,7 +39,8 @@ void Movra3DException::freeTexts() {
     message = file = function = nullptr;
 }
 
-void Movra3DException::set(const char* newFile, const char* newFunction, int newLine, const char* newMessage) {
+void Movra3DException::set(const char* newFile, const char* newFunction, int newLine,
+                           const char* newMessage) {
     // Copy first: the arguments may be this exception's own texts.
     char* fileCopy = copyText(newFile);
     char* functionCopy = copyText(newFunction);

@@ -23,14 +23,14 @@ public:
     enum { ALLOCATE_LINE = 16, DEALLOCATE_LINE = 62 };
 
     static const char* allocateTag() {
-        static const char* tag = typename_detail::keep("core::Movra3dAllocator<" +
-                                                       typename_detail::close(TypeName<T>::name()) + "::allocate");
+        static const char* tag = typename_detail::keep(
+            "core::Movra3dAllocator<" + typename_detail::close(TypeName<T>::name()) + "::allocate");
         return tag;
     }
 
     static const char* deallocateTag() {
-        static const char* tag = typename_detail::keep("core::Movra3dAllocator<" +
-                                                       typename_detail::close(TypeName<T>::name()) + "::deallocate");
+        static const char* tag = typename_detail::keep(
+            "core::Movra3dAllocator<" + typename_detail::close(TypeName<T>::name()) + "::deallocate");
         return tag;
     }
 
@@ -56,7 +56,8 @@ public:
 #if defined(__GNUC__)
     __attribute__((noinline))
 #endif
-    static void deallocate(T* p, int n) {
+    static void
+    deallocate(T* p, int n) {
         if (!p)
             return;
         if (!std::is_trivially_destructible<T>::value) {

@@ -37,10 +37,16 @@ void* Object::operator new(std::size_t size, const char* tag, int line) {
     return MemoryManager::get()->hwMemAlloc(requestSize(size), tag, line);
 }
 
-void Object::deleteObject(Object* object) { delete object; }
+void Object::deleteObject(Object* object) {
+    delete object;
+}
 
-void Object::operator delete(void* pointer) { freeObject(pointer, "core::Object::operator delete", 54); }
+void Object::operator delete(void* pointer) {
+    freeObject(pointer, "core::Object::operator delete", 54);
+}
 
-void Object::operator delete(void* pointer, const char* tag, int line) { freeObject(pointer, tag, line); }
+void Object::operator delete(void* pointer, const char* tag, int line) {
+    freeObject(pointer, tag, line);
+}
 
 } // namespace core

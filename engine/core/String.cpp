@@ -14,7 +14,9 @@ String::String(const char* text) {
         element = new ("core::String::String", __LINE__) StringPoolElement(text);
 }
 
-String::String(int value) { format("%d", value); }
+String::String(int value) {
+    format("%d", value);
+}
 
 String::String(float value) {
     String conversion;
@@ -38,7 +40,8 @@ String& String::operator+=(const char* text) {
     if (text && *text) {
         Vector<unsigned short>& units = appended->units;
         int end = units.size - 1;
-        units.setSize(checkedCount(static_cast<long long>(units.size) + static_cast<long long>(std::strlen(text))));
+        units.setSize(
+            checkedCount(static_cast<long long>(units.size) + static_cast<long long>(std::strlen(text))));
         StringPoolElement::widenChars(units, end, text);
     }
     element = appended;
@@ -113,7 +116,8 @@ bool String::startsWith(const String& prefix, int n) const {
         return true;
     if (n > length() || n > prefix.length())
         return false;
-    return std::memcmp(element->units.data + 1, prefix.element->units.data + 1, static_cast<size_t>(n) * 2) == 0;
+    return std::memcmp(element->units.data + 1, prefix.element->units.data + 1, static_cast<size_t>(n) * 2) ==
+           0;
 }
 
 String String::substring(int from, int to) const {

@@ -20,11 +20,13 @@ StringPoolElement::StringPoolElement(const char* text) : StringPoolElement() {
     if (!text || !*text)
         return;
     int end = units.size - 1; // the terminator
-    units.setSize(checkedCount(static_cast<long long>(units.size) + static_cast<long long>(std::strlen(text))));
+    units.setSize(
+        checkedCount(static_cast<long long>(units.size) + static_cast<long long>(std::strlen(text))));
     widenChars(units, end, text);
 }
 
-StringPoolElement::StringPoolElement(const StringPoolElement& other) : Object(), units(other.units), valid(0) {}
+StringPoolElement::StringPoolElement(const StringPoolElement& other)
+    : Object(), units(other.units), valid(0) {}
 
 StringPoolElement::~StringPoolElement() {
     units.clear();
@@ -117,7 +119,9 @@ int StringPoolElement::compareUnits(const StringPoolElement& other) const {
     }
 }
 
-int StringPoolElement::compare(const StringPoolElement* other) const { return other ? compareUnits(*other) : 1; }
+int StringPoolElement::compare(const StringPoolElement* other) const {
+    return other ? compareUnits(*other) : 1;
+}
 
 Ref<StringPoolElement> StringPoolElement::substring(int from, int to) const {
     if (to < from - 1)

@@ -54,23 +54,25 @@ template <class T> struct TypeName<T*> {
 
 template <class T> struct TypeName<Ref<T>> {
     static const char* name() {
-        static const char* text = typename_detail::keep("class core::Ref<" + typename_detail::close(TypeName<T>::name()));
+        static const char* text =
+            typename_detail::keep("class core::Ref<" + typename_detail::close(TypeName<T>::name()));
         return text;
     }
 };
 
 template <class T> struct TypeName<Movra3dAllocator<T>> {
     static const char* name() {
-        static const char* text =
-            typename_detail::keep("class core::Movra3dAllocator<" + typename_detail::close(TypeName<T>::name()));
+        static const char* text = typename_detail::keep("class core::Movra3dAllocator<" +
+                                                        typename_detail::close(TypeName<T>::name()));
         return text;
     }
 };
 
 template <class T, class A> struct TypeName<Vector<T, A>> {
     static const char* name() {
-        static const char* text = typename_detail::keep(std::string("class core::Vector<") + TypeName<T>::name() + "," +
-                                                        typename_detail::close(TypeName<A>::name()));
+        static const char* text =
+            typename_detail::keep(std::string("class core::Vector<") + TypeName<T>::name() + "," +
+                                  typename_detail::close(TypeName<A>::name()));
         return text;
     }
 };
@@ -78,8 +80,8 @@ template <class T, class A> struct TypeName<Vector<T, A>> {
 // The table's own name without "class", as its allocation tags use it:
 // "core::HashTable<unsigned short,short>".
 template <class K, class V> const char* hashTableName() {
-    static const char* text = typename_detail::keep(std::string("core::HashTable<") + TypeName<K>::name() + "," +
-                                                    typename_detail::close(TypeName<V>::name()));
+    static const char* text = typename_detail::keep(std::string("core::HashTable<") + TypeName<K>::name() +
+                                                    "," + typename_detail::close(TypeName<V>::name()));
     return text;
 }
 
@@ -92,18 +94,19 @@ template <class K, class V> struct TypeName<HashTable<K, V>> {
 
 template <class K, class V> struct TypeName<HashTableNode<K, V>> {
     static const char* name() {
-        static const char* text = typename_detail::keep(std::string("class ") + hashTableName<K, V>() + "::Node");
+        static const char* text =
+            typename_detail::keep(std::string("class ") + hashTableName<K, V>() + "::Node");
         return text;
     }
 };
 
 } // namespace core
 
-#define MOVRA_TYPE_NAME(Type, text)                                                                                    \
-    namespace core {                                                                                                   \
-    template <> struct TypeName<Type> {                                                                                \
-        static const char* name() { return text; }                                                                     \
-    };                                                                                                                 \
+#define MOVRA_TYPE_NAME(Type, text)                                                                          \
+    namespace core {                                                                                         \
+    template <> struct TypeName<Type> {                                                                      \
+        static const char* name() { return text; }                                                           \
+    };                                                                                                       \
     }
 
 // Types named here, for the vectors of numbers, maths values and raw pointers.

@@ -108,7 +108,8 @@ public:
 
     // Makes the size n without writing any element (number vectors). Growing
     // within the capacity exposes what the slots hold; past it, new slots are 0.
-    template <class U = T, typename std::enable_if<std::is_arithmetic<U>::value, int>::type = 0> void setSize(int n) {
+    template <class U = T, typename std::enable_if<std::is_arithmetic<U>::value, int>::type = 0>
+    void setSize(int n) {
         checkedCount(n);
         if (n <= size || n <= capacity) {
             size = n;
@@ -132,7 +133,8 @@ public:
     void push_back(const T& x) {
         int old = size;
         int n = checkedCount(static_cast<long long>(old) + 1);
-        if (n > capacity && std::greater_equal<const T*>()(&x, data) && std::less<const T*>()(&x, data + capacity)) {
+        if (n > capacity && std::greater_equal<const T*>()(&x, data) &&
+            std::less<const T*>()(&x, data + capacity)) {
             // Growing frees the block that x lies in.
             T copy(x);
             resize(n);

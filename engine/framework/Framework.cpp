@@ -23,16 +23,20 @@ unsigned int toMilliseconds(float seconds) {
     return static_cast<unsigned int>(ms);
 }
 
-float toSeconds(unsigned int milliseconds) { return static_cast<float>(milliseconds * 0.001); }
+float toSeconds(unsigned int milliseconds) {
+    return static_cast<float>(milliseconds * 0.001);
+}
 
-const char* text(const char* s) { return s ? s : ""; }
+const char* text(const char* s) {
+    return s ? s : "";
+}
 
 } // namespace
 
 Framework::Framework(const Settings& settings)
-    : settings(settings), fixedStepMs(0), minFrameMs(0), lastTime(0), currentTime(0), elapsed(0), sleepTime(0),
-      sleeping(false), quitRequested(false), skipFrame(false), initialised(false), deviceReady(true),
-      clock(&HAL::getTimeMs) {
+    : settings(settings), fixedStepMs(0), minFrameMs(0), lastTime(0), currentTime(0), elapsed(0),
+      sleepTime(0), sleeping(false), quitRequested(false), skipFrame(false), initialised(false),
+      deviceReady(true), clock(&HAL::getTimeMs) {
     try {
         start();
     } catch (const Movra3DException& e) {
@@ -119,7 +123,9 @@ void Framework::win32GameLoop() {
     core::Debug::log(core::Debug::LEVEL_FRAMEWORK, "Framework: stopped\n");
 }
 
-bool Framework::update(unsigned int milliseconds) { return app->update(toSeconds(milliseconds)); }
+bool Framework::update(unsigned int milliseconds) {
+    return app->update(toSeconds(milliseconds));
+}
 
 int Framework::step(float dt) {
     if (!HAL::processMessages())

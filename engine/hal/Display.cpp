@@ -14,10 +14,10 @@ core::Vector<Display*>* displayList() {
 } // namespace
 
 Display::Display(const DisplayDescriptor& descriptor)
-    : window(descriptor.window), dc(descriptor.dc), x(descriptor.x), y(descriptor.y),
-      width(descriptor.width), height(descriptor.height), bitsPerPixel(descriptor.bitsPerPixel),
-      title(descriptor.title), windowedMode(descriptor.windowedMode),
-      showCursor(descriptor.showCursor), glDC(nullptr), glWindow(nullptr), glContext(nullptr) {
+    : window(descriptor.window), dc(descriptor.dc), x(descriptor.x), y(descriptor.y), width(descriptor.width),
+      height(descriptor.height), bitsPerPixel(descriptor.bitsPerPixel), title(descriptor.title),
+      windowedMode(descriptor.windowedMode), showCursor(descriptor.showCursor), glDC(nullptr),
+      glWindow(nullptr), glContext(nullptr) {
     if (core::Vector<Display*>* list = displayList())
         list->push_back(this);
 }

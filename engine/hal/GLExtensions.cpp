@@ -27,7 +27,7 @@ struct EntryPoint {
     void (*assign)(GLFunctions& table, winapi::PROC function);
 };
 
-#define MOVRA_GL_ENTRY(member, type, loaded, called) \
+#define MOVRA_GL_ENTRY(member, type, loaded, called)                                                         \
     {loaded, #member, called, &assign<type, &GLFunctions::member>},
 
 const EntryPoint entryPoints[] = {MOVRA_GL_LOADED_FUNCTIONS(MOVRA_GL_ENTRY)};
@@ -42,7 +42,9 @@ GLProcResolver resolver = nullptr;
 
 GLFunctions gl = coreFunctions();
 
-void setGLProcResolver(GLProcResolver replacement) { resolver = replacement; }
+void setGLProcResolver(GLProcResolver replacement) {
+    resolver = replacement;
+}
 
 void loadGLExtensions(Display* display) {
     using namespace winapi;

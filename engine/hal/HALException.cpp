@@ -2,6 +2,8 @@
 
 namespace HAL {
 
-HALException::HALException(const char* message) { set("UNKNOWN", "UNKNOWN", 0, message); }
+HALException::HALException(const char* message) {
+    set("UNKNOWN", "UNKNOWN", 0, message);
+}
 
 } // namespace HAL

@@ -9,14 +9,7 @@ namespace HAL {
 class Input : public core::Object {
 public:
     // Device ids.
-    enum {
-        KEYBOARD = 0,
-        MOUSE = 1,
-        GAMEPAD1 = 3,
-        GAMEPAD4 = 6,
-        TOUCH = 7,
-        DEVICE_COUNT = 8
-    };
+    enum { KEYBOARD = 0, MOUSE = 1, GAMEPAD1 = 3, GAMEPAD4 = 6, TOUCH = 7, DEVICE_COUNT = 8 };
 
     // Key ids of their own; the other keys are their virtual-key codes, letters upper case.
     enum {

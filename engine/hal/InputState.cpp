@@ -28,7 +28,9 @@ void clear(InputState& state) {
 
 } // namespace
 
-InputState::InputState() { clear(*this); }
+InputState::InputState() {
+    clear(*this);
+}
 
 bool InputState::setKey(int keyId, bool down) {
     if (keyId < 0 || keyId >= KEY_BYTES)
@@ -61,7 +63,9 @@ InputState* createInputState() {
     return state;
 }
 
-InputState* getInputState() { return core::engineGlobals ? core::engineGlobals->inputState : nullptr; }
+InputState* getInputState() {
+    return core::engineGlobals ? core::engineGlobals->inputState : nullptr;
+}
 
 void resetInput() {
     InputState* state = getInputState();

@@ -9,8 +9,8 @@ struct OSEvent {
     enum {
         SLEEP = 1,
         WAKE = 2,
-        MOVE = 3,        // a: x, b: y
-        RESIZE = 4,      // a: width, b: height
+        MOVE = 3,   // a: x, b: y
+        RESIZE = 4, // a: width, b: height
         DEVICE_LOST = 5,
         DEVICE_RESET = 6,
         QUIT = 7,

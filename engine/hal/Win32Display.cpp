@@ -19,7 +19,9 @@ namespace {
 const char* const CONSTRUCTOR_TAG = "HAL::Win32Display::Win32Display";
 const char* const DESTRUCTOR_TAG = "HAL::Win32Display::~Win32Display";
 
-[[noreturn]] void fail(const char* message) { throw HALException(message); }
+[[noreturn]] void fail(const char* message) {
+    throw HALException(message);
+}
 
 } // namespace
 
@@ -53,8 +55,8 @@ Win32Display::Win32Display(const DisplayDescriptor& descriptor)
 
         if (bitsPerPixel == 0) {
             HDC screen = GetDC(nullptr);
-            bitsPerPixel = static_cast<unsigned char>(GetDeviceCaps(screen, BITSPIXEL) *
-                                                      GetDeviceCaps(screen, PLANES));
+            bitsPerPixel =
+                static_cast<unsigned char>(GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES));
             ReleaseDC(nullptr, screen);
         }
 
@@ -144,10 +146,9 @@ HWND Win32Display::createWindow(int x, int y, int width, int height, int windowe
         style = WS_POPUP;
     else
         return nullptr;
-    HWND created = CreateWindowExW(0, wideTitle, wideTitle, style, x, y,
-                                   width + 2 * GetSystemMetrics(SM_CXSIZEFRAME),
-                                   height + GetSystemMetrics(SM_CYMIN), nullptr, nullptr,
-                                   instance, nullptr);
+    HWND created =
+        CreateWindowExW(0, wideTitle, wideTitle, style, x, y, width + 2 * GetSystemMetrics(SM_CXSIZEFRAME),
+                        height + GetSystemMetrics(SM_CYMIN), nullptr, nullptr, instance, nullptr);
     if (!created)
         return nullptr;
     SetFocus(created);

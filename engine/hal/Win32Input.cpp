@@ -8,7 +8,9 @@
 
 namespace HAL {
 
-Win32Input::Win32Input(int device) { deviceId = device; }
+Win32Input::Win32Input(int device) {
+    deviceId = device;
+}
 
 float getAxisState(int id) {
     if (id >= 'a' && id <= 'z')

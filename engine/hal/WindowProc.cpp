@@ -20,12 +20,18 @@ void setMouseAxis(InputState* state, int axis, float value) {
 
 int keyIdOf(WPARAM key) {
     switch (key) {
-    case VK_ESCAPE: return Input::KEY_ESCAPE;
-    case VK_LEFT: return Input::KEY_LEFT;
-    case VK_UP: return Input::KEY_UP;
-    case VK_RIGHT: return Input::KEY_RIGHT;
-    case VK_DOWN: return Input::KEY_DOWN;
-    default: return static_cast<int>(key);
+    case VK_ESCAPE:
+        return Input::KEY_ESCAPE;
+    case VK_LEFT:
+        return Input::KEY_LEFT;
+    case VK_UP:
+        return Input::KEY_UP;
+    case VK_RIGHT:
+        return Input::KEY_RIGHT;
+    case VK_DOWN:
+        return Input::KEY_DOWN;
+    default:
+        return static_cast<int>(key);
     }
 }
 
@@ -36,7 +42,9 @@ void setKey(WPARAM key, bool down) {
         state->setKey(keyIdOf(key), down);
 }
 
-float clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+float clamp01(float value) {
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
 
 void mouseMove(HWND window, WPARAM flags, LPARAM lParam) {
     InputState* state = getInputState();

@@ -12,9 +12,9 @@ AnimationController::AnimationController()
       referenceWorldTime(0) {}
 
 AnimationController::AnimationController(const AnimationController& other)
-    : Object3D(other), speed(other.speed), weight(other.weight), referenceSequenceTime(other.referenceSequenceTime),
-      activeIntervalStart(other.activeIntervalStart), activeIntervalEnd(other.activeIntervalEnd),
-      referenceWorldTime(other.referenceWorldTime) {}
+    : Object3D(other), speed(other.speed), weight(other.weight),
+      referenceSequenceTime(other.referenceSequenceTime), activeIntervalStart(other.activeIntervalStart),
+      activeIntervalEnd(other.activeIntervalEnd), referenceWorldTime(other.referenceWorldTime) {}
 
 Object3D* AnimationController::duplicate() const {
     return new ("render::AnimationController::duplicate", 93) AnimationController(*this);

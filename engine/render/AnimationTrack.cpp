@@ -50,7 +50,9 @@ void applyCrop(const core::Vector<float>& b, int& x, int& y, int& width, int& he
     }
 }
 
-unsigned int colorByte(float value) { return static_cast<unsigned int>(clampTo(value, 0.0f, 1.0f) * 255.0f); }
+unsigned int colorByte(float value) {
+    return static_cast<unsigned int>(clampTo(value, 0.0f, 1.0f) * 255.0f);
+}
 
 unsigned int packedRGB(const core::Vector<float>& v) {
     return colorByte(v[0]) << 16 | colorByte(v[1]) << 8 | colorByte(v[2]);
@@ -82,7 +84,8 @@ void applyDistance(Object3D* target, float value, bool isFar) {
         if (camera->projectionType == Camera::PERSPECTIVE) {
             float distance = value <= 0.0f ? FLT_MIN : value;
             changeProjection(camera, [&] {
-                camera->setPerspective(camera->fovy, camera->aspectRatio, isFar ? camera->nearPlane : distance,
+                camera->setPerspective(camera->fovy, camera->aspectRatio,
+                                       isFar ? camera->nearPlane : distance,
                                        isFar ? distance : camera->farPlane);
             });
         } else if (camera->projectionType == Camera::PARALLEL) {
@@ -139,7 +142,9 @@ AnimationTrack::~AnimationTrack() {
     controller = nullptr;
 }
 
-Object3D* AnimationTrack::duplicate() const { return new ("render::AnimationTrack::duplicate", 62) AnimationTrack(*this); }
+Object3D* AnimationTrack::duplicate() const {
+    return new ("render::AnimationTrack::duplicate", 62) AnimationTrack(*this);
+}
 
 int AnimationTrack::getClassReferences(core::Vector<Object3D*>* list) {
     int count = addReference(list, controller.ptr);

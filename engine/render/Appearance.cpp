@@ -34,7 +34,9 @@ Appearance::Appearance(const Appearance& other) : Object3D(other), layer(other.l
     extra = duplicatePart(other.extra);
 }
 
-Object3D* Appearance::duplicate() const { return new ("render::Appearance::duplicate", __LINE__) Appearance(*this); }
+Object3D* Appearance::duplicate() const {
+    return new ("render::Appearance::duplicate", __LINE__) Appearance(*this);
+}
 
 int Appearance::getClassReferences(core::Vector<Object3D*>* list) {
     int count = addReference(list, compositingMode);

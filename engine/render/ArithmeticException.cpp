@@ -2,6 +2,8 @@
 
 namespace render {
 
-ArithmeticException::ArithmeticException(const char* message) { set("UNKNOWN", "UNKNOWN", 0, message); }
+ArithmeticException::ArithmeticException(const char* message) {
+    set("UNKNOWN", "UNKNOWN", 0, message);
+}
 
 } // namespace render

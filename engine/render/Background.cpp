@@ -2,9 +2,13 @@
 
 namespace render {
 
-Object3D* Background::duplicate() const { return new ("render::Background::duplicate", __LINE__) Background(*this); }
+Object3D* Background::duplicate() const {
+    return new ("render::Background::duplicate", __LINE__) Background(*this);
+}
 
-int Background::getClassReferences(core::Vector<Object3D*>* list) { return addReference(list, image); }
+int Background::getClassReferences(core::Vector<Object3D*>* list) {
+    return addReference(list, image);
+}
 
 void Background::setImage(Image2D* newImage) {
     image = newImage;

@@ -58,16 +58,18 @@ Batcher::Batcher(Graphics3D* renderer, int flags)
 }
 
 Batcher::Batcher(const Batcher& other)
-    : Node(other), texture(other.texture), appearance(other.appearance), defaultAppearance(other.defaultAppearance),
-      mesh(other.mesh), graphics(other.graphics), extraShift(other.extraShift), frozen(other.frozen),
-      normals(other.normals), colors(other.colors) {
+    : Node(other), texture(other.texture), appearance(other.appearance),
+      defaultAppearance(other.defaultAppearance), mesh(other.mesh), graphics(other.graphics),
+      extraShift(other.extraShift), frozen(other.frozen), normals(other.normals), colors(other.colors) {
     item = other.item;
     item.owner = this;
 }
 
 Batcher::~Batcher() {}
 
-Object3D* Batcher::duplicate() const { return new ("render::Batcher::duplicate", __LINE__) Batcher(*this); }
+Object3D* Batcher::duplicate() const {
+    return new ("render::Batcher::duplicate", __LINE__) Batcher(*this);
+}
 
 core::Ref<Appearance> Batcher::createDefaultAppearance(int flags) {
     static const char* const TAG = "render::Batcher::createDefaultAppearance";
@@ -167,7 +169,8 @@ void Batcher::setAppearance(Appearance* nodeAppearance, Texture2D* nodeTexture) 
 void Batcher::addText3D(Text3D* text, const slm::mat4& transform) {
     if (!text->addToBatch(graphics, &item, &transform))
         return;
-    item.vertexCount = static_cast<unsigned short>(static_cast<int>(static_cast<float>(item.positions->size) * 0.33333334f));
+    item.vertexCount =
+        static_cast<unsigned short>(static_cast<int>(static_cast<float>(item.positions->size) * 0.33333334f));
     Font2D* font = text->getFont();
     setAppearance(text->appearance, font ? font->getTexture() : nullptr);
 }

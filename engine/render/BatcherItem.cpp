@@ -28,8 +28,8 @@ int BatcherItem::toInt(float v) {
 }
 
 BatcherItem::BatcherItem()
-    : texCoords(nullptr), normals(nullptr), indices(nullptr), colors(nullptr), texCoordScale(1.0f), committed(0),
-      vertexCount(0), owner(nullptr) {
+    : texCoords(nullptr), normals(nullptr), indices(nullptr), colors(nullptr), texCoordScale(1.0f),
+      committed(0), vertexCount(0), owner(nullptr) {
     positions = new ("render::BatcherItem::BatcherItem", __LINE__) core::Vector<int>();
 }
 

@@ -8,12 +8,13 @@
 namespace render {
 
 Camera::Camera()
-    : generic(1.0f), projection(1.0f), fovy(0.0f), aspectRatio(0.0f), nearPlane(0.0f), farPlane(0.0f), right(0.0f),
-      left(0.0f), top(0.0f), bottom(0.0f), projectionType(GENERIC) {}
+    : generic(1.0f), projection(1.0f), fovy(0.0f), aspectRatio(0.0f), nearPlane(0.0f), farPlane(0.0f),
+      right(0.0f), left(0.0f), top(0.0f), bottom(0.0f), projectionType(GENERIC) {}
 
 Camera::Camera(const Camera& other)
-    : Node(other), generic(1.0f), projection(other.projection), fovy(0.0f), aspectRatio(0.0f), nearPlane(0.0f),
-      farPlane(0.0f), right(0.0f), left(0.0f), top(0.0f), bottom(0.0f), projectionType(GENERIC) {
+    : Node(other), generic(1.0f), projection(other.projection), fovy(0.0f), aspectRatio(0.0f),
+      nearPlane(0.0f), farPlane(0.0f), right(0.0f), left(0.0f), top(0.0f), bottom(0.0f),
+      projectionType(GENERIC) {
     try {
         switch (other.projectionType) {
         case GENERIC:
@@ -27,7 +28,8 @@ Camera::Camera(const Camera& other)
             setPerspective(other.fovy, other.aspectRatio, other.nearPlane, other.farPlane);
             break;
         case ORTHOGRAPHIC:
-            setOrthographic(other.left, other.right, other.bottom, other.top, other.nearPlane, other.farPlane);
+            setOrthographic(other.left, other.right, other.bottom, other.top, other.nearPlane,
+                            other.farPlane);
             break;
         default:
             break;
@@ -37,7 +39,9 @@ Camera::Camera(const Camera& other)
     }
 }
 
-Object3D* Camera::duplicate() const { return new ("render::Camera::duplicate", 212) Camera(*this); }
+Object3D* Camera::duplicate() const {
+    return new ("render::Camera::duplicate", 212) Camera(*this);
+}
 
 void Camera::setGeneric(const float* rowMajor) {
     for (int row = 0; row < 4; ++row)
@@ -64,7 +68,8 @@ void Camera::setFrustum(int type, float fovyOrHeight, float aspectRatio_, float 
     computeProjectionMatrix();
 }
 
-void Camera::setOrthographic(float left_, float right_, float bottom_, float top_, float nearPlane_, float farPlane_) {
+void Camera::setOrthographic(float left_, float right_, float bottom_, float top_, float nearPlane_,
+                             float farPlane_) {
     left = left_;
     right = right_;
     bottom = bottom_;
@@ -100,8 +105,9 @@ void Camera::computeProjectionMatrix() {
     if (projectionType == PARALLEL || projectionType == PERSPECTIVE || projectionType == ORTHOGRAPHIC) {
         float d = std::fabs(nearPlane - farPlane);
         if (d <= 1.17549435e-38f)
-            throw ArithmeticException("Transformation matrix cannot be computed due to illegal perspective or parallel "
-                                      "projection parameters (near == far)");
+            throw ArithmeticException(
+                "Transformation matrix cannot be computed due to illegal perspective or parallel "
+                "projection parameters (near == far)");
     }
     slm::mat4 m(0.0f);
     switch (projectionType) {

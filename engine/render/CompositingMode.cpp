@@ -36,21 +36,33 @@ CompositingMode::CompositingMode(const CompositingMode& other) : Object3D(other)
     setUserID(other.getUserID());
 }
 
-Object3D* CompositingMode::duplicate() const { return new ("render::CompositingMode::duplicate", __LINE__) CompositingMode(*this); }
+Object3D* CompositingMode::duplicate() const {
+    return new ("render::CompositingMode::duplicate", __LINE__) CompositingMode(*this);
+}
 
-void CompositingMode::setBlending(int mode) { assignIfChanged(blending, mode, modificationCounter); }
+void CompositingMode::setBlending(int mode) {
+    assignIfChanged(blending, mode, modificationCounter);
+}
 
 void CompositingMode::setAlphaThreshold(float threshold) {
     assignIfChanged(alphaThreshold, threshold, modificationCounter);
 }
 
-void CompositingMode::setDepthTestEnable(bool enable) { assignIfChanged(depthTest, enable, modificationCounter); }
+void CompositingMode::setDepthTestEnable(bool enable) {
+    assignIfChanged(depthTest, enable, modificationCounter);
+}
 
-void CompositingMode::setDepthWriteEnable(bool enable) { assignIfChanged(depthWrite, enable, modificationCounter); }
+void CompositingMode::setDepthWriteEnable(bool enable) {
+    assignIfChanged(depthWrite, enable, modificationCounter);
+}
 
-void CompositingMode::setColorWriteEnable(bool enable) { assignIfChanged(colorWrite, enable, modificationCounter); }
+void CompositingMode::setColorWriteEnable(bool enable) {
+    assignIfChanged(colorWrite, enable, modificationCounter);
+}
 
-void CompositingMode::setAlphaWriteEnable(bool enable) { assignIfChanged(alphaWrite, enable, modificationCounter); }
+void CompositingMode::setAlphaWriteEnable(bool enable) {
+    assignIfChanged(alphaWrite, enable, modificationCounter);
+}
 
 void CompositingMode::setDepthOffset(float factor, float units) {
     if (depthOffsetFactor == factor && depthOffsetUnits == units)

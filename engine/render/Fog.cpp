@@ -6,7 +6,9 @@ Fog::Fog(const Fog& other)
     : Object3D(other), modificationCounter(0), color(other.color), density(other.density),
       nearDistance(other.nearDistance), farDistance(other.farDistance), mode(other.mode) {}
 
-Object3D* Fog::duplicate() const { return new ("render::Fog::duplicate", __LINE__) Fog(*this); }
+Object3D* Fog::duplicate() const {
+    return new ("render::Fog::duplicate", __LINE__) Fog(*this);
+}
 
 void Fog::setLinear(float nearValue, float farValue) {
     bool changed = !(nearDistance == nearValue) || !(farDistance == farValue);
@@ -30,6 +32,8 @@ void Fog::setColor(unsigned int rgb) {
         ++modificationCounter;
 }
 
-void Fog::setMode(int value) { mode = value; }
+void Fog::setMode(int value) {
+    mode = value;
+}
 
 } // namespace render

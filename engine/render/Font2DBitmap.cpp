@@ -43,7 +43,6 @@ const char* const ROM_FONT_ROWS[] = {
     "n=",
 };
 
-
 int clampInt(long long v) {
     if (v > INT_MAX)
         return INT_MAX;
@@ -100,8 +99,8 @@ void sizeLists(BatcherItem* item, const ListMarks& marks, int quads, const unsig
     }
 }
 
-void writeGlyphQuad(BatcherItem* item, const ListMarks& marks, int quad, const Point corners[4], short u0, short u1,
-                    short vA, short vB, int base) {
+void writeGlyphQuad(BatcherItem* item, const ListMarks& marks, int quad, const Point corners[4], short u0,
+                    short u1, short vA, short vB, int base) {
     int* p = item->positions->data + marks.positions + 12 * quad;
     for (int v = 0; v < 4; ++v) {
         p[v * 3 + 0] = corners[v].x;
@@ -232,25 +231,25 @@ void Font2DBitmap::computeAlignment(Text3D* text, slm::mat4& transform) {
         postTranslate(transform, 0.0f, -height, 0.0f);
 }
 
-bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm::mat4& transform, Text3D* text,
-                                       bool yDown, int corners[12]) {
+bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm::mat4& transform,
+                                       Text3D* text, bool yDown, int corners[12]) {
     Font2D* font = text->getFont();
     if (!font)
         font = this;
     const float scaleA = text->scaleX * font->scaleX;
     const float scaleB = text->scaleY * font->scaleY;
     const int length = text->text.length();
-    const unsigned char rgba[4] = {static_cast<unsigned char>(text->color >> 24),
-                                   static_cast<unsigned char>(text->color >> 16),
-                                   static_cast<unsigned char>(text->color >> 8),
-                                   static_cast<unsigned char>(text->color)};
+    const unsigned char rgba[4] = {
+        static_cast<unsigned char>(text->color >> 24), static_cast<unsigned char>(text->color >> 16),
+        static_cast<unsigned char>(text->color >> 8), static_cast<unsigned char>(text->color)};
 
     slm::mat4 m = transform;
     computeAlignment(text, m);
     lastTransform = m;
 
     // A batch whose lists have normals keeps them in step: the text faces along its z axis.
-    const short normal[3] = {static_cast<short>(BatcherItem::toInt(m[8] * 32767.0f)), static_cast<short>(BatcherItem::toInt(m[9] * 32767.0f)),
+    const short normal[3] = {static_cast<short>(BatcherItem::toInt(m[8] * 32767.0f)),
+                             static_cast<short>(BatcherItem::toInt(m[9] * 32767.0f)),
                              static_cast<short>(BatcherItem::toInt(m[10] * 32767.0f))};
 
     // Quads that fit before the batch's 16-bit indices run out.
@@ -265,7 +264,8 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
         return true;
 
     const float s = Batcher::fixedPointScale;
-    const Point origin{BatcherItem::toInt(m[12] * s), BatcherItem::toInt(m[13] * s), BatcherItem::toInt(m[14] * s)};
+    const Point origin{BatcherItem::toInt(m[12] * s), BatcherItem::toInt(m[13] * s),
+                       BatcherItem::toInt(m[14] * s)};
 
     // The string's units: mark, characters, terminator.
     const core::Vector<unsigned short>& units = text->text.element->units;
@@ -273,8 +273,8 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
     if (textBufferCapacity < bytes) {
         freeTextBuffer(textBuffer, "render::Font2DBitmap::renderNodeToBatcher", __LINE__);
         textBufferCapacity = 0;
-        textBuffer = static_cast<unsigned short*>(
-            core::MemoryManager::get()->hwMemAlloc(bytes, "render::Font2DBitmap::renderNodeToBatcher", __LINE__));
+        textBuffer = static_cast<unsigned short*>(core::MemoryManager::get()->hwMemAlloc(
+            bytes, "render::Font2DBitmap::renderNodeToBatcher", __LINE__));
         textBufferCapacity = bytes;
     }
     std::memcpy(textBuffer, units.data, bytes);
@@ -283,8 +283,10 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
 
     const float xAxis[3] = {m[0], m[1], m[2]};
     const float yAxis[3] = {m[4], m[5], m[6]};
-    const float lineHeight = static_cast<float>(BatcherItem::toInt(static_cast<float>(glyphHeight) * scaleB * s));
-    const Point lineStep{BatcherItem::toInt(yAxis[0] * lineHeight), BatcherItem::toInt(yAxis[1] * lineHeight), BatcherItem::toInt(yAxis[2] * lineHeight)};
+    const float lineHeight =
+        static_cast<float>(BatcherItem::toInt(static_cast<float>(glyphHeight) * scaleB * s));
+    const Point lineStep{BatcherItem::toInt(yAxis[0] * lineHeight), BatcherItem::toInt(yAxis[1] * lineHeight),
+                         BatcherItem::toInt(yAxis[2] * lineHeight)};
 
     Point cursor = origin;
     int lines = 0;
@@ -315,9 +317,10 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
             sizeLists(item, marks, capacity, rgba, normal);
             quads = 0;
         }
-        const float advance =
-            static_cast<float>(BatcherItem::toInt((static_cast<float>(gw) * scaleA + static_cast<float>(letterSpacing)) * s));
-        const Point step{BatcherItem::toInt(advance * xAxis[0]), BatcherItem::toInt(advance * xAxis[1]), BatcherItem::toInt(advance * xAxis[2])};
+        const float advance = static_cast<float>(
+            BatcherItem::toInt((static_cast<float>(gw) * scaleA + static_cast<float>(letterSpacing)) * s));
+        const Point step{BatcherItem::toInt(advance * xAxis[0]), BatcherItem::toInt(advance * xAxis[1]),
+                         BatcherItem::toInt(advance * xAxis[2])};
         short vA = static_cast<short>(BatcherItem::toInt(static_cast<float>(gy) * sheetAspect));
         short vB = static_cast<short>(BatcherItem::toInt(static_cast<float>(gy + glyphHeight) * sheetAspect));
         if (yDown) {
@@ -325,7 +328,8 @@ bool Font2DBitmap::renderNodeToBatcher(Graphics3D*, BatcherItem* item, const slm
             vA = vB;
             vB = swap;
         }
-        const Point quad[4] = {cursor, add(cursor, step), add(add(cursor, step), lineStep), add(cursor, lineStep)};
+        const Point quad[4] = {cursor, add(cursor, step), add(add(cursor, step), lineStep),
+                               add(cursor, lineStep)};
         writeGlyphQuad(item, marks, quads, quad, gx, static_cast<short>(gx + gw), vA, vB,
                        item->vertexCount + 4 * quads);
         if (!anyQuad) {

@@ -21,8 +21,8 @@ public:
     Object3D* duplicate() const override;
     void setGlyph(const unsigned short& ch, short x, short y, short width, short height) override;
     bool getGlyph(const unsigned short& ch, short* x, short* y, short* width, short* height) override;
-    bool renderNodeToBatcher(Graphics3D* graphics, BatcherItem* item, const slm::mat4& transform, Text3D* text,
-                             bool yDown, int corners[12]) override;
+    bool renderNodeToBatcher(Graphics3D* graphics, BatcherItem* item, const slm::mat4& transform,
+                             Text3D* text, bool yDown, int corners[12]) override;
     Texture2D* getTexture() override { return texture; }
 
     // Gives the characters, in order, the 8x8 cells of the sheet, row by row.
@@ -35,12 +35,12 @@ public:
     static Font2DBitmap* createROMFont();
 
     core::HashTable<unsigned short, short> characters; // code -> glyph index
-    core::Vector<short> glyphs;                         // x, y, width a glyph
-    unsigned short* textBuffer;                         // copy of the string being laid out
+    core::Vector<short> glyphs;                        // x, y, width a glyph
+    unsigned short* textBuffer;                        // copy of the string being laid out
     core::Ref<Texture2D> texture;
     slm::mat4 lastTransform;
-    float sheetAspect; // sheet width / sheet height
-    float texelSize;   // 1 / sheet width
+    float sheetAspect;      // sheet width / sheet height
+    float texelSize;        // 1 / sheet width
     int textBufferCapacity; // bytes
     short glyphHeight;
 

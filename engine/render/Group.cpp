@@ -26,7 +26,9 @@ Group::~Group() {
     children.clear();
 }
 
-Object3D* Group::duplicate() const { return new ("render::Group::duplicate", 96) Group(*this); }
+Object3D* Group::duplicate() const {
+    return new ("render::Group::duplicate", 96) Group(*this);
+}
 
 void Group::addChild(Node* child) {
     if (!child)

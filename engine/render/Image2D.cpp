@@ -123,7 +123,9 @@ Image2D::~Image2D() {
     freeBlockQuietly(palette, "render::Image2D::~Image2D", __LINE__);
 }
 
-Object3D* Image2D::duplicate() const { return new ("render::Image2D::duplicate", __LINE__) Image2D(*this); }
+Object3D* Image2D::duplicate() const {
+    return new ("render::Image2D::duplicate", __LINE__) Image2D(*this);
+}
 
 unsigned char* Image2D::getPixels() {
     if (pixels || !isRestorable())

@@ -35,8 +35,8 @@ KeyframeSequence::KeyframeSequence(int keyframeCount, int componentCount_, int i
 }
 
 KeyframeSequence::KeyframeSequence(const KeyframeSequence& other)
-    : Object3D(other), interpolation(other.interpolation), repeatMode(other.repeatMode), duration(other.duration),
-      validRangeFirst(other.validRangeFirst), validRangeLast(other.validRangeLast),
+    : Object3D(other), interpolation(other.interpolation), repeatMode(other.repeatMode),
+      duration(other.duration), validRangeFirst(other.validRangeFirst), validRangeLast(other.validRangeLast),
       componentCount(other.componentCount), values(other.values), keyTimes(other.keyTimes) {}
 
 Object3D* KeyframeSequence::duplicate() const {
@@ -87,7 +87,8 @@ void KeyframeSequence::sample(int s, float* out) const {
         }
         long long timeA = static_cast<long long>(keyTimes[last].time) - duration;
         int clampedA = timeA < -2147483647LL ? -2147483647 : static_cast<int>(timeA);
-        interpolate(out, clampedA, getKeyframeValues(last), keyTimes[first].time, getKeyframeValues(first), s);
+        interpolate(out, clampedA, getKeyframeValues(last), keyTimes[first].time, getKeyframeValues(first),
+                    s);
         return;
     }
 
@@ -111,7 +112,8 @@ void KeyframeSequence::sample(int s, float* out) const {
     interpolate(out, keyTimes[a].time, getKeyframeValues(a), keyTimes[b].time, getKeyframeValues(b), s);
 }
 
-void KeyframeSequence::interpolate(float* out, int timeA, const float* a, int timeB, const float* b, int t) const {
+void KeyframeSequence::interpolate(float* out, int timeA, const float* a, int timeB, const float* b,
+                                   int t) const {
     bool quaternion = componentCount == 4;
     switch (interpolation) {
     case LINEAR:
@@ -137,23 +139,24 @@ void KeyframeSequence::interpolate(float* out, int timeA, const float* a, int ti
     }
 }
 
-void KeyframeSequence::interpolateLinear(float* out, int count, int timeA, const float* a, int timeB, const float* b,
-                                         int t) {
+void KeyframeSequence::interpolateLinear(float* out, int count, int timeA, const float* a, int timeB,
+                                         const float* b, int t) {
     float u = fraction(timeA, timeB, t);
     float v = 1.0f - u;
     for (int c = 0; c < count; ++c)
         out[c] = a[c] * v + b[c] * u;
 }
 
-void KeyframeSequence::interpolateSlerp(float* out, int, int timeA, const float* a, int timeB, const float* b, int t) {
+void KeyframeSequence::interpolateSlerp(float* out, int, int timeA, const float* a, int timeB, const float* b,
+                                        int t) {
     float u = fraction(timeA, timeB, t);
     slm::vec4 q = slm::slerp(slm::vec4(a[0], a[1], a[2], a[3]), slm::vec4(b[0], b[1], b[2], b[3]), u);
     for (int c = 0; c < 4; ++c)
         out[c] = q[c];
 }
 
-void KeyframeSequence::interpolateSpline(float* out, int count, int timeA, const float* a, int timeB, const float* b,
-                                         int t) {
+void KeyframeSequence::interpolateSpline(float* out, int count, int timeA, const float* a, int timeB,
+                                         const float* b, int t) {
     float u = fraction(timeA, timeB, t);
     float u2 = u * u;
     float u3 = u2 * u;
@@ -166,8 +169,8 @@ void KeyframeSequence::interpolateSpline(float* out, int count, int timeA, const
     }
 }
 
-void KeyframeSequence::interpolateStep(float* out, int count, int timeA, const float* a, int timeB, const float* b,
-                                       int t) {
+void KeyframeSequence::interpolateStep(float* out, int count, int timeA, const float* a, int timeB,
+                                       const float* b, int t) {
     float u = fraction(timeA, timeB, t);
     copyValues(out, u < 0.5f ? a : b, count);
 }

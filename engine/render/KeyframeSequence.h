@@ -39,13 +39,17 @@ public:
 
     // Interpolators between key A at timeA and key B at timeB, at time t. The
     // fraction is 0 when timeB is not after timeA and never leaves [0, 1].
-    static void interpolateLinear(float* out, int count, int timeA, const float* a, int timeB, const float* b, int t);
+    static void interpolateLinear(float* out, int count, int timeA, const float* a, int timeB, const float* b,
+                                  int t);
     // Four components; no flip toward the shorter arc.
-    static void interpolateSlerp(float* out, int count, int timeA, const float* a, int timeB, const float* b, int t);
+    static void interpolateSlerp(float* out, int count, int timeA, const float* a, int timeB, const float* b,
+                                 int t);
     // A Hermite curve whose two tangents are both half the step.
-    static void interpolateSpline(float* out, int count, int timeA, const float* a, int timeB, const float* b, int t);
+    static void interpolateSpline(float* out, int count, int timeA, const float* a, int timeB, const float* b,
+                                  int t);
     // The nearer key: A below half way, B from half way on.
-    static void interpolateStep(float* out, int count, int timeA, const float* a, int timeB, const float* b, int t);
+    static void interpolateStep(float* out, int count, int timeA, const float* a, int timeB, const float* b,
+                                int t);
 
     int interpolation;
     int repeatMode;

@@ -7,15 +7,18 @@
 namespace render {
 
 Light::Light()
-    : color(0xFFFFFF), intensity(1.0f), constantAttenuation(1.0f), linearAttenuation(0.0f), quadraticAttenuation(0.0f),
-      spotAngle(45.0f), spotExponent(0.0f), mode(DIRECTIONAL) {}
+    : color(0xFFFFFF), intensity(1.0f), constantAttenuation(1.0f), linearAttenuation(0.0f),
+      quadraticAttenuation(0.0f), spotAngle(45.0f), spotExponent(0.0f), mode(DIRECTIONAL) {}
 
 Light::Light(const Light& other)
-    : Node(other), color(other.color), intensity(other.intensity), constantAttenuation(other.constantAttenuation),
-      linearAttenuation(other.linearAttenuation), quadraticAttenuation(other.quadraticAttenuation),
-      spotAngle(other.spotAngle), spotExponent(other.spotExponent), mode(other.mode) {}
+    : Node(other), color(other.color), intensity(other.intensity),
+      constantAttenuation(other.constantAttenuation), linearAttenuation(other.linearAttenuation),
+      quadraticAttenuation(other.quadraticAttenuation), spotAngle(other.spotAngle),
+      spotExponent(other.spotExponent), mode(other.mode) {}
 
-Object3D* Light::duplicate() const { return new ("render::Light::duplicate", 103) Light(*this); }
+Object3D* Light::duplicate() const {
+    return new ("render::Light::duplicate", 103) Light(*this);
+}
 
 void Light::getBoundingBox(float* min, float* max, const slm::mat4* transform) {
     bool known = true;

@@ -2,8 +2,12 @@
 
 namespace render {
 
-LineListArray::LineListArray() : IndexBuffer(LINE_LIST, USAGE_DYNAMIC) { indices.resize(6, 0); }
+LineListArray::LineListArray() : IndexBuffer(LINE_LIST, USAGE_DYNAMIC) {
+    indices.resize(6, 0);
+}
 
-Object3D* LineListArray::duplicate() const { return new ("render::LineListArray::duplicate", __LINE__) LineListArray(*this); }
+Object3D* LineListArray::duplicate() const {
+    return new ("render::LineListArray::duplicate", __LINE__) LineListArray(*this);
+}
 
 } // namespace render

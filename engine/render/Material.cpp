@@ -3,14 +3,17 @@
 namespace render {
 
 Material::Material(const Material& other)
-    : Object3D(other), modificationCounter(0), ambientColor(other.ambientColor), diffuseColor(other.diffuseColor),
-      emissiveColor(other.emissiveColor), specularColor(other.specularColor), shininess(other.shininess),
+    : Object3D(other), modificationCounter(0), ambientColor(other.ambientColor),
+      diffuseColor(other.diffuseColor), emissiveColor(other.emissiveColor),
+      specularColor(other.specularColor), shininess(other.shininess),
       vertexColorTracking(other.vertexColorTracking) {
     setName(other.getName());
     setUserID(other.getUserID());
 }
 
-Object3D* Material::duplicate() const { return new ("render::Material::duplicate", __LINE__) Material(*this); }
+Object3D* Material::duplicate() const {
+    return new ("render::Material::duplicate", __LINE__) Material(*this);
+}
 
 void Material::setAmbientColor(unsigned int argb) {
     ambientColor = argb;

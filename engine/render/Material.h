@@ -22,7 +22,7 @@ public:
     void setVertexColorTrackingEnable(bool enable);
 
     int modificationCounter = 0;
-    unsigned int ambientColor = 0x00333333u;  // 0xAARRGGBB
+    unsigned int ambientColor = 0x00333333u; // 0xAARRGGBB
     unsigned int diffuseColor = 0xFFCCCCCCu;
     unsigned int emissiveColor = 0x00000000u;
     unsigned int specularColor = 0x00000000u;

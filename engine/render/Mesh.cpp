@@ -53,8 +53,9 @@ void copy3(float* out, const float* in) {
     out[2] = in[2];
 }
 
-bool equal3(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
-
+bool equal3(const float* a, const float* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
 
 short toShort(float v) {
     int i = BatcherItem::toInt(std::round(v));
@@ -72,8 +73,8 @@ template <class T> T* grow(core::Vector<T>* list, int n) {
 
 Mesh::Mesh(VertexBuffer* vertexBuffer_, IndexBuffer* indexBuffer)
     : vertexBuffer(vertexBuffer_), cachedWorldMax{0.0f, 0.0f, 0.0f}, cachedWorldMin{0.0f, 0.0f, 0.0f},
-      cachedLocalMax{0.0f, 0.0f, 0.0f}, cachedLocalMin{0.0f, 0.0f, 0.0f}, cachedTransform(1.0f), cachedScale(0.0f),
-      cachedBias{0.0f, 0.0f, 0.0f}, boxCached(false) {
+      cachedLocalMax{0.0f, 0.0f, 0.0f}, cachedLocalMin{0.0f, 0.0f, 0.0f}, cachedTransform(1.0f),
+      cachedScale(0.0f), cachedBias{0.0f, 0.0f, 0.0f}, boxCached(false) {
     indexBuffers.push_back(core::Ref<IndexBuffer>(indexBuffer));
     appearances.push_back(core::Ref<Appearance>());
 }
@@ -81,8 +82,8 @@ Mesh::Mesh(VertexBuffer* vertexBuffer_, IndexBuffer* indexBuffer)
 Mesh::Mesh(VertexBuffer* vertexBuffer_, const core::Vector<core::Ref<IndexBuffer>>& indexBuffers_,
            const core::Vector<core::Ref<Appearance>>& appearances_)
     : vertexBuffer(vertexBuffer_), cachedWorldMax{0.0f, 0.0f, 0.0f}, cachedWorldMin{0.0f, 0.0f, 0.0f},
-      cachedLocalMax{0.0f, 0.0f, 0.0f}, cachedLocalMin{0.0f, 0.0f, 0.0f}, cachedTransform(1.0f), cachedScale(0.0f),
-      cachedBias{0.0f, 0.0f, 0.0f}, boxCached(false) {
+      cachedLocalMax{0.0f, 0.0f, 0.0f}, cachedLocalMin{0.0f, 0.0f, 0.0f}, cachedTransform(1.0f),
+      cachedScale(0.0f), cachedBias{0.0f, 0.0f, 0.0f}, boxCached(false) {
     for (int i = 0; i < indexBuffers_.size; ++i) {
         indexBuffers.push_back(indexBuffers_[i]);
         appearances.push_back(i < appearances_.size ? appearances_[i] : core::Ref<Appearance>());
@@ -101,18 +102,22 @@ Mesh::Mesh(const Mesh& other)
         vertexBuffer = static_cast<VertexBuffer*>(other.vertexBuffer->duplicate());
     for (int i = 0; i < other.indexBuffers.size; ++i) {
         IndexBuffer* source = other.indexBuffers[i];
-        indexBuffers.push_back(core::Ref<IndexBuffer>(source ? static_cast<IndexBuffer*>(source->duplicate()) : nullptr));
+        indexBuffers.push_back(
+            core::Ref<IndexBuffer>(source ? static_cast<IndexBuffer*>(source->duplicate()) : nullptr));
     }
     for (int i = 0; i < other.appearances.size; ++i) {
         Appearance* source = other.appearances[i];
-        appearances.push_back(core::Ref<Appearance>(source ? static_cast<Appearance*>(source->duplicate()) : nullptr));
+        appearances.push_back(
+            core::Ref<Appearance>(source ? static_cast<Appearance*>(source->duplicate()) : nullptr));
     }
 }
 
 // Members go in reverse: appearances, index buffers, vertex buffer, then the node.
 Mesh::~Mesh() {}
 
-Object3D* Mesh::duplicate() const { return new ("render::Mesh::duplicate", __LINE__) Mesh(*this); }
+Object3D* Mesh::duplicate() const {
+    return new ("render::Mesh::duplicate", __LINE__) Mesh(*this);
+}
 
 void Mesh::setAppearance(int submesh, Appearance* appearance) {
     if (submesh >= 0 && submesh < appearances.size)
@@ -151,7 +156,8 @@ void Mesh::invalidateBuffers() {
     if (vertexBuffer) {
         // A buffer whose renderer was dropped by a device reset is uploaded by the
         // current renderer; without one it keeps its data for the next draw.
-        Graphics3D* renderer = vertexBuffer->graphics ? vertexBuffer->graphics : core::engineGlobals->graphics3D.ptr;
+        Graphics3D* renderer =
+            vertexBuffer->graphics ? vertexBuffer->graphics : core::engineGlobals->graphics3D.ptr;
         bool uploaded = vertexBuffer->deviceBuffer.name != -1;
         if (!uploaded && renderer && vertexBuffer->positions) {
             vertexBuffer->prepare(renderer);
@@ -183,8 +189,9 @@ bool Mesh::addToBatch(Graphics3D*, BatcherItem* batch, const slm::mat4* transfor
     int* p = grow(batch->positions.ptr, vertices * 3);
     for (int i = 0; i < vertices; ++i) {
         const core::Vector<float>& v = positions->getVertex(i);
-        slm::vec4 q = m * slm::vec4(s * (v.size > 0 ? v[0] : 0.0f) + b[0], s * (v.size > 1 ? v[1] : 0.0f) + b[1],
-                                    s * (v.size > 2 ? v[2] : 0.0f) + b[2], 1.0f);
+        slm::vec4 q =
+            m * slm::vec4(s * (v.size > 0 ? v[0] : 0.0f) + b[0], s * (v.size > 1 ? v[1] : 0.0f) + b[1],
+                          s * (v.size > 2 ? v[2] : 0.0f) + b[2], 1.0f);
         p[i * 3 + 0] = BatcherItem::toInt(q.x * Batcher::fixedPointScale);
         p[i * 3 + 1] = BatcherItem::toInt(q.y * Batcher::fixedPointScale);
         p[i * 3 + 2] = BatcherItem::toInt(q.z * Batcher::fixedPointScale);
@@ -223,8 +230,8 @@ bool Mesh::addToBatch(Graphics3D*, BatcherItem* batch, const slm::mat4* transfor
         VertexArray* colors = vertexBuffer->colors;
         char* out = grow(batch->colors, vertices * 4);
         unsigned int argb = vertexBuffer->defaultColor;
-        const char fallback[4] = {static_cast<char>(argb >> 16), static_cast<char>(argb >> 8), static_cast<char>(argb),
-                                  static_cast<char>(argb >> 24)};
+        const char fallback[4] = {static_cast<char>(argb >> 16), static_cast<char>(argb >> 8),
+                                  static_cast<char>(argb), static_cast<char>(argb >> 24)};
         for (int i = 0; i < vertices; ++i) {
             for (int c = 0; c < 4; ++c)
                 out[i * 4 + c] = fallback[c];
@@ -250,8 +257,9 @@ bool Mesh::addToBatch(Graphics3D*, BatcherItem* batch, const slm::mat4* transfor
                 for (int c = 0; c < components; ++c) {
                     int at = i * normals->componentCount + c;
                     // Byte normals reach the 16-bit range: 127 becomes 32766.
-                    out[i * 3 + c] = normals->componentSize == 2 ? normals->shortData[at]
-                                                                 : static_cast<short>(normals->byteData[at] * 258);
+                    out[i * 3 + c] = normals->componentSize == 2
+                                         ? normals->shortData[at]
+                                         : static_cast<short>(normals->byteData[at] * 258);
                 }
             }
         }
@@ -341,8 +349,9 @@ bool Mesh::pick(int scopeMask, const float* origin, const float* direction, RayI
     RayIntersection before;
     if (result)
         before = *result;
-    bool picked = boxTest(lo, ld, result, flags, hit) &&
-                  ((flags & (PICK_BOX_ONLY | PICK_BOX_DISTANCE)) || triangleTest(lo, ld, origin, direction, result, flags));
+    bool picked =
+        boxTest(lo, ld, result, flags, hit) && ((flags & (PICK_BOX_ONLY | PICK_BOX_DISTANCE)) ||
+                                                triangleTest(lo, ld, origin, direction, result, flags));
     if (!picked && result)
         *result = before;
     return picked;
@@ -378,8 +387,8 @@ bool Mesh::boxTest(const slm::vec3& lo, const slm::vec3& ld, RayIntersection* re
     for (int face = 0; face < 12; ++face) {
         float t;
         if (slm::intersectRayTriangle(lo, ld, boxCorner(min, max, boxFaces[face][0]),
-                                      boxCorner(min, max, boxFaces[face][1]), boxCorner(min, max, boxFaces[face][2]),
-                                      &t) &&
+                                      boxCorner(min, max, boxFaces[face][1]),
+                                      boxCorner(min, max, boxFaces[face][2]), &t) &&
             t < nearest) {
             nearest = t;
             found = true;
@@ -433,7 +442,8 @@ bool Mesh::triangleTest(const slm::vec3& lo, const slm::vec3& ld, const float* o
                     break;
                 }
                 const core::Vector<float>& v = positions->getVertex(index);
-                corners[k] = slm::vec3(v.size > 0 ? v[0] : 0.0f, v.size > 1 ? v[1] : 0.0f, v.size > 2 ? v[2] : 0.0f);
+                corners[k] =
+                    slm::vec3(v.size > 0 ? v[0] : 0.0f, v.size > 1 ? v[1] : 0.0f, v.size > 2 ? v[2] : 0.0f);
             }
             if (!valid)
                 continue;

@@ -87,8 +87,8 @@ private:
     // The positions' raw box, brought up to date; zeros without positions.
     void rawBox(float* lmin, float* lmax);
     // The segment in the mesh's local space.
-    static void toLocal(const slm::mat4* transform, const float* origin, const float* direction, slm::vec3& lo,
-                        slm::vec3& ld);
+    static void toLocal(const slm::mat4* transform, const float* origin, const float* direction,
+                        slm::vec3& lo, slm::vec3& ld);
     // lo and ld: the segment in local space; origin and direction: in the caller's.
     bool boxTest(const slm::vec3& lo, const slm::vec3& ld, RayIntersection* result, int flags, float* hit);
     bool triangleTest(const slm::vec3& lo, const slm::vec3& ld, const float* origin, const float* direction,

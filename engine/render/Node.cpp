@@ -21,9 +21,9 @@ int initialNodeFlags() {
 } // namespace
 
 Node::Node()
-    : nodeFlags(initialNodeFlags()), worldTransform(1.0f), zReference(nullptr), yReference(nullptr), parent(nullptr),
-      alphaFactor(1.0f), zTarget(NONE), yTarget(NONE), scope(-1), renderingEnabled(true), pickingEnabled(true),
-      worldParent(nullptr), worldParentStamp(0), worldStamp(0) {}
+    : nodeFlags(initialNodeFlags()), worldTransform(1.0f), zReference(nullptr), yReference(nullptr),
+      parent(nullptr), alphaFactor(1.0f), zTarget(NONE), yTarget(NONE), scope(-1), renderingEnabled(true),
+      pickingEnabled(true), worldParent(nullptr), worldParentStamp(0), worldStamp(0) {}
 
 Node::Node(const Node& other)
     : Transformable(other), nodeFlags(other.nodeFlags), worldTransform(1.0f), zReference(other.zReference),
@@ -37,15 +37,20 @@ void Node::render(Graphics3D*, const slm::mat4*, int) {}
 
 void Node::invalidateBuffers() {}
 
-bool Node::pick(int, const float*, const float*, RayIntersection*, const slm::mat4*, int, float*) { return false; }
+bool Node::pick(int, const float*, const float*, RayIntersection*, const slm::mat4*, int, float*) {
+    return false;
+}
 
-bool Node::addToBatch(Graphics3D*, BatcherItem*, const slm::mat4*) { return false; }
+bool Node::addToBatch(Graphics3D*, BatcherItem*, const slm::mat4*) {
+    return false;
+}
 
 const slm::mat4* Node::getWorldTransform() {
     const slm::mat4* parentWorld = parent ? parent->getWorldTransform() : nullptr;
     uint64_t parentStamp = parent ? parent->worldStamp : 0;
     // Stamp 0 means the cache was never filled.
-    if (worldStamp == 0 || worldChanged || compositeDirty || parent != worldParent || parentStamp != worldParentStamp) {
+    if (worldStamp == 0 || worldChanged || compositeDirty || parent != worldParent ||
+        parentStamp != worldParentStamp) {
         const slm::mat4* local = getCompositeTransform();
         worldTransform = parentWorld ? *parentWorld * *local : *local;
         worldParent = parent;
@@ -56,8 +61,8 @@ const slm::mat4* Node::getWorldTransform() {
     return &worldTransform;
 }
 
-bool Node::pickQuad(const slm::vec3 corners[4], const float* origin, const float* direction, RayIntersection* result,
-                    float* hit) {
+bool Node::pickQuad(const slm::vec3 corners[4], const float* origin, const float* direction,
+                    RayIntersection* result, float* hit) {
     slm::vec3 o(origin[0], origin[1], origin[2]);
     slm::vec3 d(direction[0], direction[1], direction[2]);
     float t = 0.0f;

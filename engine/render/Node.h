@@ -54,8 +54,8 @@ protected:
     // Picks the flat quad c0 c1 c2 c3 (triangles c0 c1 c2 and c2 c3 c0) with the
     // segment origin + t direction: hit gets t, result this node, the distance and the
     // segment's unit direction.
-    bool pickQuad(const slm::vec3 corners[4], const float* origin, const float* direction, RayIntersection* result,
-                  float* hit);
+    bool pickQuad(const slm::vec3 corners[4], const float* origin, const float* direction,
+                  RayIntersection* result, float* hit);
 
 private:
     // What the cached world transform was formed from.

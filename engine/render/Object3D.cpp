@@ -97,7 +97,9 @@ int Object3D::getReferences(core::Vector<Object3D*>* list) {
     return count + getClassReferences(list);
 }
 
-int Object3D::getClassReferences(core::Vector<Object3D*>*) { return 0; }
+int Object3D::getClassReferences(core::Vector<Object3D*>*) {
+    return 0;
+}
 
 int Object3D::addReference(core::Vector<Object3D*>* list, Object3D* object) {
     if (!object)

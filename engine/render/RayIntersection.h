@@ -9,8 +9,8 @@ class Node;
 // triangle hit in the caller's space.
 class RayIntersection {
 public:
-    int reserved = 0;       // not written by picking
-    Node* node = nullptr;   // the node hit; not counted
+    int reserved = 0;     // not written by picking
+    Node* node = nullptr; // the node hit; not counted
     float origin[3] = {0.0f, 0.0f, 0.0f};
     float direction[3] = {0.0f, 0.0f, 0.0f}; // unit vector
     float distance = 0.0f;

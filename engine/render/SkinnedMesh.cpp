@@ -24,10 +24,11 @@ short toShort(float x) {
 
 } // namespace
 
-SkinnedMesh::SkinnedMesh(VertexBuffer* vertexBuffer_, const core::Vector<core::Ref<IndexBuffer>>& indexBuffers_,
+SkinnedMesh::SkinnedMesh(VertexBuffer* vertexBuffer_,
+                         const core::Vector<core::Ref<IndexBuffer>>& indexBuffers_,
                          const core::Vector<core::Ref<Appearance>>& appearances_, Group* skeleton_)
-    : Mesh(vertexBuffer_, indexBuffers_, appearances_), lastTime(INT_MIN), vertexCount(0), restScale(0.0f),
-      restBias{0.0f, 0.0f, 0.0f} {
+    : Mesh(vertexBuffer_, indexBuffers_, appearances_), lastTime(INT_MIN), vertexCount(0),
+      restScale(0.0f), restBias{0.0f, 0.0f, 0.0f} {
     initSkinnedMeshBuffers(skeleton_);
 }
 
@@ -80,8 +81,9 @@ void SkinnedMesh::initSkinnedMeshBuffers(Group* skeleton_) {
     restPositions.resize(count);
     const short* raw = restCopy->shortData.data;
     for (int v = 0; v < count; ++v)
-        restPositions[v] = slm::vec4(restScale * raw[v * 3] + restBias[0], restScale * raw[v * 3 + 1] + restBias[1],
-                                     restScale * raw[v * 3 + 2] + restBias[2], 1.0f);
+        restPositions[v] =
+            slm::vec4(restScale * raw[v * 3] + restBias[0], restScale * raw[v * 3 + 1] + restBias[1],
+                      restScale * raw[v * 3 + 2] + restBias[2], 1.0f);
 }
 
 int SkinnedMesh::boneIndex(Node* bone) const {

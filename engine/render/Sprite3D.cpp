@@ -17,9 +17,10 @@ namespace {
 
 const float DEGREES_TO_RADIANS = 0.017453292f;
 
-
 // Crop sizes are drawn at an even size: an odd one grows by one unit, away from 0.
-int evenSize(int size) { return size % 2 == 0 ? size : (size > 0 ? size + 1 : size - 1); }
+int evenSize(int size) {
+    return size % 2 == 0 ? size : (size > 0 ? size + 1 : size - 1);
+}
 
 } // namespace
 
@@ -51,7 +52,9 @@ Sprite3D::~Sprite3D() {
     appearance = nullptr;
 }
 
-Object3D* Sprite3D::duplicate() const { return new ("render::Sprite3D::duplicate", 329) Sprite3D(*this); }
+Object3D* Sprite3D::duplicate() const {
+    return new ("render::Sprite3D::duplicate", 329) Sprite3D(*this);
+}
 
 int Sprite3D::getClassReferences(core::Vector<Object3D*>* list) {
     int count = addReference(list, appearance);
@@ -111,7 +114,8 @@ const slm::mat4& Sprite3D::computeSpriteTransform(Graphics3D* graphics, const sl
     if (mode == MODE_PIXEL_SIZE && graphics->viewportWidth != 0) {
         float depth = (viewMatrix * spriteMatrix)[14];
         float tangent = std::tan(params[0] * 0.5f * DEGREES_TO_RADIANS);
-        pixelScale = 2.0f * tangent * std::fabs(depth) * params[1] / static_cast<float>(graphics->viewportWidth);
+        pixelScale =
+            2.0f * tangent * std::fabs(depth) * params[1] / static_cast<float>(graphics->viewportWidth);
     }
     return spriteMatrix;
 }
@@ -190,7 +194,8 @@ bool Sprite3D::addToBatch(Graphics3D* graphics, BatcherItem* item, const slm::ma
         short s0 = static_cast<short>(cropX);
         short s1 = static_cast<short>(cropX + cropWidth);
         short t0 = static_cast<short>(BatcherItem::toInt(static_cast<float>(cropY) * widthHeightRatio));
-        short t1 = static_cast<short>(BatcherItem::toInt(static_cast<float>(cropY + cropHeight) * widthHeightRatio));
+        short t1 =
+            static_cast<short>(BatcherItem::toInt(static_cast<float>(cropY + cropHeight) * widthHeightRatio));
         if (nodeFlags & FLAG_VERTICAL_FLIP) {
             short swap = t0;
             t0 = t1;
@@ -226,8 +231,8 @@ void Sprite3D::render(Graphics3D* graphics, const slm::mat4* transform, int) {
     batcher->setAppearance(appearance, texture);
 }
 
-bool Sprite3D::pick(int, const float* origin, const float* direction, RayIntersection* result, const slm::mat4*, int,
-                    float* hit) {
+bool Sprite3D::pick(int, const float* origin, const float* direction, RayIntersection* result,
+                    const slm::mat4*, int, float* hit) {
     if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
         return false;
     slm::vec3 c[4];

@@ -13,6 +13,8 @@ Stencil::Stencil() {
     }
 }
 
-Object3D* Stencil::duplicate() const { return new ("render::Stencil::duplicate", __LINE__) Stencil(*this); }
+Object3D* Stencil::duplicate() const {
+    return new ("render::Stencil::duplicate", __LINE__) Stencil(*this);
+}
 
 } // namespace render

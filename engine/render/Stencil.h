@@ -13,7 +13,7 @@ public:
 
     Object3D* duplicate() const override;
 
-    int function[2];  // OpenGL comparison function
+    int function[2]; // OpenGL comparison function
     int mask[2];
     int reference[2];
     int stencilFail[2]; // OpenGL stencil operations

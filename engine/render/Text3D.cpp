@@ -28,8 +28,9 @@ slm::vec3 cornerPoint(const int* corner) {
 } // namespace
 
 Text3D::Text3D()
-    : measuredWidth(0.0f), measuredHeight(0.0f), mode(MODE_PLAIN), pixelSizeFactor(0.0f), scaleX(1.0f), scaleY(1.0f),
-      color(0xFFFFFFFFu), horizontalAlignment(ALIGN_LEFT), verticalAlignment(ALIGN_TOP), needsMeasuring(true) {
+    : measuredWidth(0.0f), measuredHeight(0.0f), mode(MODE_PLAIN), pixelSizeFactor(0.0f), scaleX(1.0f),
+      scaleY(1.0f), color(0xFFFFFFFFu), horizontalAlignment(ALIGN_LEFT), verticalAlignment(ALIGN_TOP),
+      needsMeasuring(true) {
     for (int& c : corners)
         c = 0;
 }
@@ -37,8 +38,9 @@ Text3D::Text3D()
 Text3D::Text3D(const Text3D& other)
     : Node(other), text(other.text), font(other.font), measuredWidth(other.measuredWidth),
       measuredHeight(other.measuredHeight), mode(other.mode), pixelSizeFactor(other.pixelSizeFactor),
-      scaleX(other.scaleX), scaleY(other.scaleY), color(other.color), horizontalAlignment(other.horizontalAlignment),
-      verticalAlignment(other.verticalAlignment), needsMeasuring(other.needsMeasuring) {
+      scaleX(other.scaleX), scaleY(other.scaleY), color(other.color),
+      horizontalAlignment(other.horizontalAlignment), verticalAlignment(other.verticalAlignment),
+      needsMeasuring(other.needsMeasuring) {
     if (other.appearance)
         appearance = static_cast<Appearance*>(other.appearance->duplicate());
     for (int& c : corners)
@@ -47,7 +49,9 @@ Text3D::Text3D(const Text3D& other)
 
 Text3D::~Text3D() {}
 
-Object3D* Text3D::duplicate() const { return new ("render::Text3D::duplicate", __LINE__) Text3D(*this); }
+Object3D* Text3D::duplicate() const {
+    return new ("render::Text3D::duplicate", __LINE__) Text3D(*this);
+}
 
 int Text3D::getClassReferences(core::Vector<Object3D*>* list) {
     int count = addReference(list, getFont());
@@ -148,8 +152,8 @@ bool Text3D::addToBatch(Graphics3D* graphics, BatcherItem* batch, const slm::mat
     return textFont->renderNodeToBatcher(graphics, batch, m, this, yDown, corners);
 }
 
-bool Text3D::pick(int, const float* origin, const float* direction, RayIntersection* result, const slm::mat4*, int,
-                  float* hit) {
+bool Text3D::pick(int, const float* origin, const float* direction, RayIntersection* result, const slm::mat4*,
+                  int, float* hit) {
     const slm::vec3 quad[4] = {cornerPoint(corners), cornerPoint(corners + 3), cornerPoint(corners + 6),
                                cornerPoint(corners + 9)};
     return pickQuad(quad, origin, direction, result, hit);

@@ -58,7 +58,7 @@ public:
     float pixelSizeFactor; // 2 / viewport width
     float scaleX;
     float scaleY;
-    int corners[12]; // first quad's P0, P3, last quad's P2, P1, in batch fixed point
+    int corners[12];    // first quad's P0, P3, last quad's P2, P1, in batch fixed point
     unsigned int color; // 0xRRGGBBAA
     int horizontalAlignment;
     int verticalAlignment;

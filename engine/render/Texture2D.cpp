@@ -6,7 +6,9 @@ namespace render {
 
 namespace {
 
-bool releaseUploadedData() { return core::engineGlobals && core::engineGlobals->system.releaseUploadedData; }
+bool releaseUploadedData() {
+    return core::engineGlobals && core::engineGlobals->system.releaseUploadedData;
+}
 
 } // namespace
 
@@ -16,9 +18,13 @@ Texture2D::Texture2D(Graphics3D* owner, bool withoutMipmaps)
 
 Texture2D::~Texture2D() {}
 
-Object3D* Texture2D::duplicate() const { return nullptr; }
+Object3D* Texture2D::duplicate() const {
+    return nullptr;
+}
 
-unsigned int Texture2D::getGLName() { return 0; }
+unsigned int Texture2D::getGLName() {
+    return 0;
+}
 
 void Texture2D::applyWrapping() {}
 
@@ -28,7 +34,9 @@ void Texture2D::reserved8() {}
 
 void Texture2D::restore() {}
 
-int Texture2D::getClassReferences(core::Vector<Object3D*>* list) { return addReference(list, image); }
+int Texture2D::getClassReferences(core::Vector<Object3D*>* list) {
+    return addReference(list, image);
+}
 
 int Texture2D::allocatedSize(int size) {
     if (size <= 0)

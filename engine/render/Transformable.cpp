@@ -18,11 +18,13 @@ void postScale(slm::mat4& matrix, float sx, float sy, float sz) {
     matrix *= s;
 }
 
-void postTranslate(slm::mat4& matrix, float tx, float ty, float tz) { matrix *= slm::translate(slm::vec3(tx, ty, tz)); }
+void postTranslate(slm::mat4& matrix, float tx, float ty, float tz) {
+    matrix *= slm::translate(slm::vec3(tx, ty, tz));
+}
 
 Transformable::Transformable()
-    : translation(0.0f, 0.0f, 0.0f), scale(1.0f, 1.0f, 1.0f), orientation(0.0f, 0.0f, 0.0f, 1.0f), transform(1.0f),
-      composite(1.0f), compositeDirty(true), worldChanged(false) {}
+    : translation(0.0f, 0.0f, 0.0f), scale(1.0f, 1.0f, 1.0f), orientation(0.0f, 0.0f, 0.0f, 1.0f),
+      transform(1.0f), composite(1.0f), compositeDirty(true), worldChanged(false) {}
 
 Transformable::Transformable(const Transformable& other)
     : Object3D(other), translation(other.translation), scale(other.scale), orientation(other.orientation),

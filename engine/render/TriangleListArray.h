@@ -16,7 +16,8 @@ public:
 
     // The triangles of a joined strip: degenerate ones dropped, those at odd
     // positions turned round so that every triangle keeps the strip's winding.
-    static core::Ref<TriangleListArray> convertTriangleStripArrayToTriangleListArray(const IndexBuffer* strip);
+    static core::Ref<TriangleListArray>
+    convertTriangleStripArrayToTriangleListArray(const IndexBuffer* strip);
 };
 
 } // namespace render

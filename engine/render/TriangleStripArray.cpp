@@ -58,7 +58,8 @@ Object3D* TriangleStripArray::duplicate() const {
     return new ("render::TriangleStripArray::duplicate", __LINE__) TriangleStripArray(*this);
 }
 
-core::Ref<TriangleStripArray> TriangleStripArray::convertTriangleListArrayToTriangleStripArray(const IndexBuffer* list) {
+core::Ref<TriangleStripArray>
+TriangleStripArray::convertTriangleListArrayToTriangleStripArray(const IndexBuffer* list) {
     int stripCount = list->indices.size / 3;
     core::Vector<int> lengths(stripCount, 3);
     return new ("render::TriangleStripArray::convertTriangleListArrayToTriangleStripArray", __LINE__)

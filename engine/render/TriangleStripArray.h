@@ -21,7 +21,8 @@ public:
     Object3D* duplicate() const override;
 
     // Every triangle of a list as a strip of its own.
-    static core::Ref<TriangleStripArray> convertTriangleListArrayToTriangleStripArray(const IndexBuffer* list);
+    static core::Ref<TriangleStripArray>
+    convertTriangleListArrayToTriangleStripArray(const IndexBuffer* list);
 
     // Splits the joined strip back into its triangles: outIndices gets the
     // non-degenerate triangles in strip order, lengths the index count of each

@@ -15,7 +15,9 @@ struct Vec {
     float x, y, z;
 };
 
-Vec sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec sub(const Vec& a, const Vec& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 Vec cross(const Vec& a, const Vec& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -39,7 +41,8 @@ void writeNormal(short* out, const Vec& n) {
 VertexArray::VertexArray(int vertexCount, int components, int size, int fill)
     : inverseComponentCount(components > 0 ? 1.0f / static_cast<float>(components) : 0.0f),
       componentCount(components), componentSize(size) {
-    int elements = core::checkedCount(static_cast<long long>(vertexCount) * (components > 0 ? components : 0));
+    int elements =
+        core::checkedCount(static_cast<long long>(vertexCount) * (components > 0 ? components : 0));
     switch (componentSize) {
     case 1:
         byteData.resize(elements, static_cast<char>(fill & 0xFF));
@@ -58,13 +61,15 @@ VertexArray::VertexArray(int vertexCount, int components, int size, int fill)
 }
 
 VertexArray::VertexArray(const VertexArray& other)
-    : Object3D(other), inverseComponentCount(other.inverseComponentCount), componentCount(other.componentCount),
-      componentSize(other.componentSize), floatData(other.floatData), shortData(other.shortData),
-      byteData(other.byteData) {
+    : Object3D(other), inverseComponentCount(other.inverseComponentCount),
+      componentCount(other.componentCount), componentSize(other.componentSize), floatData(other.floatData),
+      shortData(other.shortData), byteData(other.byteData) {
     updateBoundingBox();
 }
 
-Object3D* VertexArray::duplicate() const { return new ("render::VertexArray::duplicate", __LINE__) VertexArray(*this); }
+Object3D* VertexArray::duplicate() const {
+    return new ("render::VertexArray::duplicate", __LINE__) VertexArray(*this);
+}
 
 int VertexArray::storedElements() const {
     switch (componentSize) {
@@ -180,7 +185,8 @@ void VertexArray::updateBoundingBox() {
 
 VertexArray* VertexArray::generateNormals(const IndexBuffer* triangles, VertexArray* positions) {
     int vertexCount = positions->getVertexCount();
-    VertexArray* result = new ("render::VertexArray::generateNormals", __LINE__) VertexArray(vertexCount, 3, 2, 0);
+    VertexArray* result =
+        new ("render::VertexArray::generateNormals", __LINE__) VertexArray(vertexCount, 3, 2, 0);
     core::Vector<short> work(vertexCount * 3, 0);
     const unsigned short* in = triangles->indices.data;
     for (int i = 0; i + 2 < triangles->indices.size; i += 3) {

@@ -19,7 +19,9 @@ int reserveVertices(Graphics3D* renderer) {
     return reserve > 0 ? reserve : 0;
 }
 
-template <class T> T* duplicateOf(const core::Ref<T>& object) { return static_cast<T*>(object->duplicate()); }
+template <class T> T* duplicateOf(const core::Ref<T>& object) {
+    return static_cast<T*>(object->duplicate());
+}
 
 } // namespace
 
@@ -40,7 +42,8 @@ VertexBuffer::VertexBuffer(const VertexBuffer& other)
             setTexCoords(unit, duplicateOf(source->array), source->scale, source->bias);
     }
     for (int i = 0; i < other.attributes.size; ++i) {
-        core::Ref<AttributeStorage> entry = new ("render::VertexBuffer::VertexBuffer", __LINE__) AttributeStorage();
+        core::Ref<AttributeStorage> entry =
+            new ("render::VertexBuffer::VertexBuffer", __LINE__) AttributeStorage();
         entry->name = other.attributes[i]->name;
         if (other.attributes[i]->values)
             entry->values = duplicateOf(other.attributes[i]->values);

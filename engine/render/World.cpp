@@ -18,7 +18,9 @@ World::World(const World& other) : Group(other) {
 // Members go in reverse: background, active camera, then the group.
 World::~World() {}
 
-Object3D* World::duplicate() const { return new ("render::World::duplicate", 56) World(*this); }
+Object3D* World::duplicate() const {
+    return new ("render::World::duplicate", 56) World(*this);
+}
 
 int World::getClassReferences(core::Vector<Object3D*>* list) {
     int count = addReference(list, background);

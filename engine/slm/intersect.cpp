@@ -5,9 +5,8 @@
 
 namespace slm {
 
-bool intersectRayTriangle(const vec3& o, const vec3& d, const vec3& v0, const vec3& v1,
-                          const vec3& v2, float* t)
-{
+bool intersectRayTriangle(const vec3& o, const vec3& d, const vec3& v0, const vec3& v1, const vec3& v2,
+                          float* t) {
     const vec3 e1 = v1 - v0;
     const vec3 e2 = v2 - v0;
     const vec3 p = cross(d, e2);
@@ -34,8 +33,7 @@ bool intersectRayTriangle(const vec3& o, const vec3& d, const vec3& v0, const ve
     return true;
 }
 
-bool intersectRayBox(const ray& r, const vec3 box[2])
-{
+bool intersectRayBox(const ray& r, const vec3 box[2]) {
     const vec3& o = r.origin;
     const vec3& inv = r.invDirection;
 

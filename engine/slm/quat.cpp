@@ -7,8 +7,7 @@
 
 namespace slm {
 
-mat4 quaternionToMatrix(const vec4& q)
-{
+mat4 quaternionToMatrix(const vec4& q) {
     const float xx = q.x * q.x;
     const float yy = q.y * q.y;
     const float zz = q.z * q.z;
@@ -31,8 +30,7 @@ mat4 quaternionToMatrix(const vec4& q)
     return r;
 }
 
-vec4 slerp(const vec4& q0, const vec4& q1, float t)
-{
+vec4 slerp(const vec4& q0, const vec4& q1, float t) {
     float cosine = dot(q0, q1);
     if (cosine > 1.0f)
         cosine = 1.0f;
@@ -47,12 +45,10 @@ vec4 slerp(const vec4& q0, const vec4& q1, float t)
     const float invS = 1.0f / s;
     const float k0 = detail::sin((1.0f - t) * angle) * invS;
     const float k1 = detail::sin(t * angle) * invS;
-    return vec4(k0 * q0.x + k1 * q1.x, k0 * q0.y + k1 * q1.y, k0 * q0.z + k1 * q1.z,
-                k0 * q0.w + k1 * q1.w);
+    return vec4(k0 * q0.x + k1 * q1.x, k0 * q0.y + k1 * q1.y, k0 * q0.z + k1 * q1.z, k0 * q0.w + k1 * q1.w);
 }
 
-vec3 quaternionToAxisAngle(const vec4& q, float& angle)
-{
+vec3 quaternionToAxisAngle(const vec4& q, float& angle) {
     // A normalised quaternion may carry |w| a rounding step above 1; clamp so that
     // neither acos nor the square root sees an argument outside its domain.
     float w = q.w;

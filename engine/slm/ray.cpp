@@ -5,8 +5,7 @@
 
 namespace slm {
 
-ray::ray(const vec3& o, const vec3& d) : origin(o), direction(d)
-{
+ray::ray(const vec3& o, const vec3& d) : origin(o), direction(d) {
     for (int i = 0; i < 3; ++i) {
         const float c = d[i];
         sign[i] = c < 0.0f ? 1 : 0;

@@ -4,8 +4,7 @@
 
 namespace slm {
 
-mat4 translate(const vec3& t)
-{
+mat4 translate(const vec3& t) {
     mat4 r(1.0f);
     r.m[12] = t.x;
     r.m[13] = t.y;
@@ -13,15 +12,13 @@ mat4 translate(const vec3& t)
     return r;
 }
 
-mat4 scale(float s)
-{
+mat4 scale(float s) {
     mat4 r(s);
     r.m[15] = 1.0f;
     return r;
 }
 
-mat4 rotateX(float a)
-{
+mat4 rotateX(float a) {
     const float c = detail::cos(a);
     const float s = detail::sin(a);
     mat4 r(1.0f);
@@ -32,8 +29,7 @@ mat4 rotateX(float a)
     return r;
 }
 
-mat4 rotateY(float a)
-{
+mat4 rotateY(float a) {
     const float c = detail::cos(a);
     const float s = detail::sin(a);
     mat4 r(1.0f);
@@ -44,8 +40,7 @@ mat4 rotateY(float a)
     return r;
 }
 
-mat4 rotateZ(float a)
-{
+mat4 rotateZ(float a) {
     const float c = detail::cos(a);
     const float s = detail::sin(a);
     mat4 r(1.0f);
@@ -56,8 +51,7 @@ mat4 rotateZ(float a)
     return r;
 }
 
-mat4 perspective(float fovy, float aspect, float zNear, float zFar, float sign)
-{
+mat4 perspective(float fovy, float aspect, float zNear, float zFar, float sign) {
     const float f = 1.0f / detail::tan(fovy / 2.0f);
     mat4 r(0.0f);
     r.m[0] = f / aspect;
@@ -68,21 +62,31 @@ mat4 perspective(float fovy, float aspect, float zNear, float zFar, float sign)
     return r;
 }
 
-mat4 lookAt(const vec3& eye, const vec3& target, const vec3& up)
-{
+mat4 lookAt(const vec3& eye, const vec3& target, const vec3& up) {
     const vec3 z = normalize(eye - target);
     const vec3 x = normalize(cross(up, z));
     const vec3 y = cross(z, x);
     mat4 r;
-    r.m[0] = x.x; r.m[1] = x.y; r.m[2] = x.z; r.m[3] = 0.0f;
-    r.m[4] = y.x; r.m[5] = y.y; r.m[6] = y.z; r.m[7] = 0.0f;
-    r.m[8] = z.x; r.m[9] = z.y; r.m[10] = z.z; r.m[11] = 0.0f;
-    r.m[12] = eye.x; r.m[13] = eye.y; r.m[14] = eye.z; r.m[15] = 1.0f;
+    r.m[0] = x.x;
+    r.m[1] = x.y;
+    r.m[2] = x.z;
+    r.m[3] = 0.0f;
+    r.m[4] = y.x;
+    r.m[5] = y.y;
+    r.m[6] = y.z;
+    r.m[7] = 0.0f;
+    r.m[8] = z.x;
+    r.m[9] = z.y;
+    r.m[10] = z.z;
+    r.m[11] = 0.0f;
+    r.m[12] = eye.x;
+    r.m[13] = eye.y;
+    r.m[14] = eye.z;
+    r.m[15] = 1.0f;
     return r;
 }
 
-mat4 inverse(const mat4& a)
-{
+mat4 inverse(const mat4& a) {
     const float* m = a.m;
 
     // 2x2 determinants of the upper two rows (s) and the lower two rows (c), column pairs

@@ -21,17 +21,35 @@ struct vec4 {
     vec3 xyz() const { return vec3(x, y, z); }
 };
 
-inline vec4 operator+(const vec4& a, const vec4& b) { return vec4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
-inline vec4 operator-(const vec4& a, const vec4& b) { return vec4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
-inline vec4 operator-(const vec4& a) { return vec4(-a.x, -a.y, -a.z, -a.w); }
-inline vec4 operator*(const vec4& a, float k) { return vec4(a.x * k, a.y * k, a.z * k, a.w * k); }
-inline vec4 operator*(float k, const vec4& a) { return vec4(a.x * k, a.y * k, a.z * k, a.w * k); }
-inline bool operator==(const vec4& a, const vec4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
-inline bool operator!=(const vec4& a, const vec4& b) { return !(a == b); }
+inline vec4 operator+(const vec4& a, const vec4& b) {
+    return vec4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+}
+inline vec4 operator-(const vec4& a, const vec4& b) {
+    return vec4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+}
+inline vec4 operator-(const vec4& a) {
+    return vec4(-a.x, -a.y, -a.z, -a.w);
+}
+inline vec4 operator*(const vec4& a, float k) {
+    return vec4(a.x * k, a.y * k, a.z * k, a.w * k);
+}
+inline vec4 operator*(float k, const vec4& a) {
+    return vec4(a.x * k, a.y * k, a.z * k, a.w * k);
+}
+inline bool operator==(const vec4& a, const vec4& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+inline bool operator!=(const vec4& a, const vec4& b) {
+    return !(a == b);
+}
 
-inline float dot(const vec4& a, const vec4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline float dot(const vec4& a, const vec4& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 // q scaled by the reciprocal of its length; a zero vector gives NaNs.
-inline vec4 normalize(const vec4& q) { return q * (1.0f / std::sqrt(dot(q, q))); }
+inline vec4 normalize(const vec4& q) {
+    return q * (1.0f / std::sqrt(dot(q, q)));
+}
 
 } // namespace slm

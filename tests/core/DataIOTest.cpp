@@ -31,13 +31,15 @@ public:
 
 class DataIOTest : public movra_test::EngineFixture {
 protected:
-    Ref<DataIO> reader(const std::vector<unsigned char>& bytes, unsigned int budget, const char* name = "data.bin") {
+    Ref<DataIO> reader(const std::vector<unsigned char>& bytes, unsigned int budget,
+                       const char* name = "data.bin") {
         return new DataIO(new NamedStream(bytes, name), budget);
     }
 };
 
 TEST_F(DataIOTest, ValuesAreLittleEndian) {
-    Ref<DataIO> io = reader({0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x80}, 13);
+    Ref<DataIO> io =
+        reader({0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x80}, 13);
     unsigned short u16;
     io->readInt16(u16);
     EXPECT_EQ(0x1234, u16);
@@ -141,8 +143,8 @@ TEST_F(DataIOTest, WritesRoundTripAndCountTheirBytes) {
     writer->writeBytes("xyz", 3);
     writer->writeBytes("ignored", -1);
     EXPECT_EQ(14u, writer->getByteCount());
-    EXPECT_EQ((std::vector<unsigned char>{0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0xFE, 0xFF, 0xFF, 0xFF, 'x', 'y',
-                                          'z'}),
+    EXPECT_EQ((std::vector<unsigned char>{0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0xFE, 0xFF, 0xFF, 0xFF,
+                                          'x', 'y', 'z'}),
               sink->bytes);
 
     Ref<DataIO> io = new DataIO(new MemoryStream(sink->bytes.data(), 14, false), 14);

@@ -50,7 +50,8 @@ template <class E> void expectThrownByValue(const char* message) {
 
 TEST(Movra3DException, SubclassesCarryTheThrowConvention) {
     expectThrownByValue<core::MemoryManagerException>("MemoryManager: memory full");
-    expectThrownByValue<HAL::HALException>("Display constructor can not init a display because title length is 0");
+    expectThrownByValue<HAL::HALException>(
+        "Display constructor can not init a display because title length is 0");
     expectThrownByValue<render::ArithmeticException>("division by zero");
 }
 

@@ -1,6 +1,6 @@
+#include "core/FileSystem.h"
 #include "core/EngineGlobals.h"
 #include "core/FileArchive.h"
-#include "core/FileSystem.h"
 #include "core/IOException.h"
 #include "core/Ref.h"
 #include "core/Stream.h"
@@ -66,7 +66,7 @@ TEST_F(FileSystemTest, UniqueNameOpensFromItsFolderUnderTheNameAsked) {
     mountBoth();
     EXPECT_TRUE(fileSystem->exists(String("Levels/level1.map"), Archive::READ));
     EXPECT_FALSE(fileSystem->exists(String("Levels/level2.map"), Archive::READ));
-    EXPECT_FALSE(fileSystem->exists(String("Levels"), Archive::READ));  // a folder is no file
+    EXPECT_FALSE(fileSystem->exists(String("Levels"), Archive::READ)); // a folder is no file
 
     Ref<Stream> stream;
     fileSystem->openFile(stream, String("Levels/level1.map"), Archive::READ);
@@ -79,7 +79,8 @@ TEST_F(FileSystemTest, NameInBothFoldersWarnsTwiceAndThrows) {
     folders.write("Media/both.txt", "m");
     folders.write("Sound/both.txt", "s");
     mountBoth();
-    const std::string expected = ioText("both.txt", "FileSystem::exists: More than one file canditates found!");
+    const std::string expected =
+        ioText("both.txt", "FileSystem::exists: More than one file canditates found!");
     const std::string warnings = "WARNING |Duplicated archive canditate both.txt\n"
                                  "WARNING |Duplicated archive canditate both.txt\n";
     {
@@ -90,7 +91,8 @@ TEST_F(FileSystemTest, NameInBothFoldersWarnsTwiceAndThrows) {
     {
         movra_test::LogCapture log;
         Ref<Stream> stream;
-        EXPECT_EQ(expected, ioMessage([&] { fileSystem->openFile(stream, String("both.txt"), Archive::READ); }));
+        EXPECT_EQ(expected,
+                  ioMessage([&] { fileSystem->openFile(stream, String("both.txt"), Archive::READ); }));
         EXPECT_EQ(0u, log.text().find(warnings));
         EXPECT_EQ(nullptr, stream.get());
     }
@@ -145,8 +147,9 @@ TEST_F(FileSystemTest, NamesThatLeaveTheirFolderAreRefused) {
     folders.write("Media/ok.txt", "ok");
     folders.write("secret.txt", "secret");
     mountBoth();
-    const char* names[] = {"../secret.txt", "Levels/../../secret.txt", "..", "a\\..\\..\\secret.txt",
-                           "/etc/passwd", "\\secret.txt", "C:/secret.txt", "c:secret.txt"};
+    const char* names[] = {
+        "../secret.txt", "Levels/../../secret.txt", "..",          "a\\..\\..\\secret.txt", "/etc/passwd",
+        "\\secret.txt",  "C:/secret.txt",           "c:secret.txt"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(FileSystem::isSafeName(String(name)));
@@ -188,7 +191,8 @@ TEST_F(FileSystemTest, SameArchiveTwiceIsRefusedAfterTheMountMessage) {
     movra_test::LogCapture log;
     EXPECT_EQ(ioText(folders.media(), "FileSystem::addArchive: More than one same archives found!"),
               ioMessage([&] { fileSystem->addArchive(archive, String("x/")); }));
-    EXPECT_EQ(0u, log.text().find("FileSystem: Mounting archive: \"" + folders.media() + "\" to path \"x/\"\n"));
+    EXPECT_EQ(0u,
+              log.text().find("FileSystem: Mounting archive: \"" + folders.media() + "\" to path \"x/\"\n"));
     // The same folder through another archive object is accepted.
     fileSystem->addArchive(new FileArchive(String(folders.media().c_str()), false), String("y/"));
 }

@@ -22,7 +22,9 @@ core::Vector<char> bytes(const char* text) {
     return v;
 }
 
-std::string text(const core::Vector<char>& v) { return std::string(v.data, v.data + v.size); }
+std::string text(const core::Vector<char>& v) {
+    return std::string(v.data, v.data + v.size);
+}
 
 TEST_F(HashTableTest, ConstructorTakesThePrimeAboveTheSizeAndFillsThePool) {
     struct Case {
@@ -31,8 +33,9 @@ TEST_F(HashTableTest, ConstructorTakesThePrimeAboveTheSizeAndFillsThePool) {
         int buckets, nodes;
     };
     const Case cases[] = {
-        {256, 0.9f, 257, 231}, {1, 0.75f, 3, 2},          {257, 0.9f, 521, 468},
-        {0, 0.75f, 3, 2},      {129403, 0.001f, 258806, 258}, {200000, 0.001f, 329403, 329},
+        {256, 0.9f, 257, 231},         {1, 0.75f, 3, 2},
+        {257, 0.9f, 521, 468},         {0, 0.75f, 3, 2},
+        {129403, 0.001f, 258806, 258}, {200000, 0.001f, 329403, 329},
     };
     for (const Case& c : cases) {
         core::Ref<GlyphTable> table = new GlyphTable(c.size, c.loadFactor);
@@ -185,13 +188,15 @@ class HashTablePoolTest : public movra_test::PoolFixture {};
 
 TEST_F(HashTablePoolTest, NodesCarryTheTableTags) {
     EXPECT_STREQ("core::HashTable<unsigned short,short>::HashTable", GlyphTable::constructorTag());
-    EXPECT_STREQ("core::HashTable<int,class core::Vector<char,class core::Movra3dAllocator<char> > >::getFreeHashNode",
-                 ParameterTable::refillTag());
+    EXPECT_STREQ(
+        "core::HashTable<int,class core::Vector<char,class core::Movra3dAllocator<char> > >::getFreeHashNode",
+        ParameterTable::refillTag());
     debug->levelMask = 0x400000;
     movra_test::LogCapture log;
     ParameterTable table(1, 0.75f);
-    EXPECT_TRUE(log.contains("(core::HashTable<int,class core::Vector<char,class core::Movra3dAllocator<char> > "
-                             ">::HashTable(172))"));
+    EXPECT_TRUE(
+        log.contains("(core::HashTable<int,class core::Vector<char,class core::Movra3dAllocator<char> > "
+                     ">::HashTable(172))"));
     table.insert(1, core::Vector<char>());
     table.insert(2, core::Vector<char>());
     log.clear();

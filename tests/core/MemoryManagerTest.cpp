@@ -1,6 +1,6 @@
+#include "core/MemoryManager.h"
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
-#include "core/MemoryManager.h"
 #include "core/MemoryManagerException.h"
 #include "core/Object.h"
 #include "support/EngineFixture.h"
@@ -29,7 +29,9 @@ protected:
     uint32_t offsetOf(void* pointer) {
         return memoryManager->offsetOf(reinterpret_cast<Header*>(static_cast<unsigned char*>(pointer) - 16));
     }
-    int blockSize(void* pointer) { return reinterpret_cast<Header*>(static_cast<unsigned char*>(pointer) - 16)->size; }
+    int blockSize(void* pointer) {
+        return reinterpret_cast<Header*>(static_cast<unsigned char*>(pointer) - 16)->size;
+    }
     unsigned char* pool() { return reinterpret_cast<unsigned char*>(memoryManager->firstBlock) - 16; }
 
     // Free blocks as (offset, size), walked forward; checks the back links.
@@ -46,7 +48,9 @@ protected:
     typedef std::vector<std::pair<uint32_t, int>> Blocks;
 };
 
-void* poolOf(int bytes) { return std::malloc(static_cast<size_t>(bytes)); }
+void* poolOf(int bytes) {
+    return std::malloc(static_cast<size_t>(bytes));
+}
 
 TEST(MemoryManagerPool, CapacityIsThePoolSizeRoundedDownToSixteen) {
     struct Case {
@@ -68,7 +72,9 @@ TEST(MemoryManagerPool, CapacityIsThePoolSizeRoundedDownToSixteen) {
     }
 }
 
-void* noPool(int) { return nullptr; }
+void* noPool(int) {
+    return nullptr;
+}
 
 TEST(MemoryManagerPool, PoolThatCannotBeAllocatedThrows) {
     for (int size : {100, -16}) {
@@ -198,8 +204,9 @@ TEST_F(SmallPool, AllocationAndFreeAreLoggedWithTagLineAndOffset) {
     log.clear();
     memoryManager->free(&p, "render::Image2D::~Image2D", 88);
     EXPECT_EQ(nullptr, p);
-    EXPECT_EQ((std::vector<std::string>{"MemoryManager: free 32 bytes (render::Image2D::~Image2D(88)) 0x10\n"}),
-              log.writes());
+    EXPECT_EQ(
+        (std::vector<std::string>{"MemoryManager: free 32 bytes (render::Image2D::~Image2D(88)) 0x10\n"}),
+        log.writes());
     release(guard);
 }
 
@@ -267,10 +274,10 @@ TEST_F(SmallPool, RequestOfTheCapacityLogsTooBigThenMemoryFullThenThrows) {
         EXPECT_STREQ("UNKNOWN", e.function);
         EXPECT_EQ(0, e.line);
     }
-    EXPECT_EQ((std::vector<std::string>{
-                  " ERROR  |",
-                  "hwMemAlloc failed (too big block size) FUNC:render::Graphics3D::createMesh LINE:9 (size = 1024)\n",
-                  " ERROR  |", " ** MEMORY FULL ** \n"}),
+    EXPECT_EQ((std::vector<std::string>{" ERROR  |",
+                                        "hwMemAlloc failed (too big block size) "
+                                        "FUNC:render::Graphics3D::createMesh LINE:9 (size = 1024)\n",
+                                        " ERROR  |", " ** MEMORY FULL ** \n"}),
               log.writes());
     EXPECT_EQ(2, debug->errorCount);
 }
@@ -288,14 +295,15 @@ TEST_F(SmallPool, NegativeAndOversizedRequestsAreRefusedLikeAFullPool) {
     struct Case {
         long long size;
         bool tooBig;
-    } cases[] = {{-1, false}, {-16, false}, {INT_MIN, false}, {1009, false},
+    } cases[] = {{-1, false},     {-16, false},      {INT_MIN, false}, {1009, false},
                  {INT_MAX, true}, {1LL << 32, true}, {LLONG_MAX, true}};
     for (const Case& c : cases) {
         movra_test::LogCapture log;
         EXPECT_THROW(alloc(c.size), MemoryManagerException) << c.size;
         std::vector<std::string> expected;
         if (c.tooBig)
-            expected = {" ERROR  |", "hwMemAlloc failed (too big block size) FUNC:test LINE:1 (size = 2147483647)\n"};
+            expected = {" ERROR  |",
+                        "hwMemAlloc failed (too big block size) FUNC:test LINE:1 (size = 2147483647)\n"};
         expected.push_back(" ERROR  |");
         expected.push_back(" ** MEMORY FULL ** \n");
         EXPECT_EQ(expected, log.writes()) << c.size;
@@ -350,8 +358,9 @@ TEST_F(SmallPool, InitLogsAtTheMemoryManagerLevel) {
     debug->levelMask = 0x10;
     movra_test::LogCapture log;
     other.init(64, "other", nullptr, nullptr, &poolOf);
-    EXPECT_EQ((std::vector<std::string>{"START: MemoryManager init\n", "START: MemoryManager pool allocated\n"}),
-              log.writes());
+    EXPECT_EQ(
+        (std::vector<std::string>{"START: MemoryManager init\n", "START: MemoryManager pool allocated\n"}),
+        log.writes());
     EXPECT_STREQ("other", other.name);
     std::free(reinterpret_cast<unsigned char*>(other.firstBlock) - 16);
 }

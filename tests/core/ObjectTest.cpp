@@ -1,7 +1,7 @@
+#include "core/Object.h"
 #include "core/Debug.h"
 #include "core/MemoryManager.h"
 #include "core/MemoryManagerException.h"
-#include "core/Object.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -1,6 +1,6 @@
+#include "core/Ref.h"
 #include "core/MemoryManager.h"
 #include "core/Object.h"
-#include "core/Ref.h"
 #include "support/EngineFixture.h"
 
 #include <stdexcept>

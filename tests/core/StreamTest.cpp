@@ -76,13 +76,16 @@ TEST_F(FileStreamTest, EveryOperationOfAClosedStreamThrowsItsMessage) {
     folders.write("Media/closed.bin", "xyz");
     Ref<FileStream> stream = open("closed.bin");
     stream->close();
-    stream->close();  // closing again does nothing more
+    stream->close(); // closing again does nothing more
     char buffer[1];
     const std::string name = path("closed.bin");
-    EXPECT_EQ(ioText(name, "FileStream::write: Stream is closed"), ioMessage([&] { stream->getRemaining(); }));
+    EXPECT_EQ(ioText(name, "FileStream::write: Stream is closed"),
+              ioMessage([&] { stream->getRemaining(); }));
     EXPECT_EQ(ioText(name, "FileStream::write: Stream is closed"), ioMessage([&] { stream->write("a", 1); }));
-    EXPECT_EQ(ioText(name, "FileStream::read: Stream is closed"), ioMessage([&] { stream->read(buffer, 1); }));
-    EXPECT_EQ(ioText(name, "FileStream::peek: Stream is closed"), ioMessage([&] { stream->peek(buffer, 1); }));
+    EXPECT_EQ(ioText(name, "FileStream::read: Stream is closed"),
+              ioMessage([&] { stream->read(buffer, 1); }));
+    EXPECT_EQ(ioText(name, "FileStream::peek: Stream is closed"),
+              ioMessage([&] { stream->peek(buffer, 1); }));
     EXPECT_EQ(ioText(name, "FileStream::setSeek: Stream is closed"), ioMessage([&] { stream->setSeek(0); }));
     EXPECT_EQ(ioText(name, "FileStream::getSeek: Stream is closed"), ioMessage([&] { stream->getSeek(); }));
     EXPECT_EQ(name, stream->getName().c_str());
@@ -92,7 +95,7 @@ TEST_F(FileStreamTest, WritesReachTheFile) {
     Ref<FileStream> stream = open("out.bin", "wb");
     EXPECT_EQ(5, stream->write("hello", 5));
     EXPECT_EQ(0, stream->write("", 0));
-    stream = nullptr;  // the last release closes the file
+    stream = nullptr; // the last release closes the file
     EXPECT_EQ("hello", folders.read("Media/out.bin"));
 }
 
@@ -153,7 +156,8 @@ TEST_F(MemoryStreamTest, EmptyStreamHasNothingToRead) {
 TEST_F(MemoryStreamTest, WritesAreRefusedOpenAndClosed) {
     unsigned char source[2] = {1, 2};
     Ref<MemoryStream> stream = new MemoryStream(source, 2, false);
-    EXPECT_EQ(ioText("", "MemoryStream::write: Opened stream is read-only"), ioMessage([&] { stream->write("a", 1); }));
+    EXPECT_EQ(ioText("", "MemoryStream::write: Opened stream is read-only"),
+              ioMessage([&] { stream->write("a", 1); }));
     stream->close();
     EXPECT_EQ(ioText("", "MemoryStream::write: Stream is closed"), ioMessage([&] { stream->write("a", 1); }));
     unsigned char byte;
@@ -173,8 +177,10 @@ TEST_F(MemoryStreamTest, SeekStaysInsideTheContent) {
     EXPECT_EQ(5, stream->getRemaining());
     stream->setSeek(6);
     EXPECT_EQ(0, stream->getRemaining());
-    EXPECT_EQ(ioText("", "MemoryStream::setSeek: Position out of range"), ioMessage([&] { stream->setSeek(-1); }));
-    EXPECT_EQ(ioText("", "MemoryStream::setSeek: Position out of range"), ioMessage([&] { stream->setSeek(7); }));
+    EXPECT_EQ(ioText("", "MemoryStream::setSeek: Position out of range"),
+              ioMessage([&] { stream->setSeek(-1); }));
+    EXPECT_EQ(ioText("", "MemoryStream::setSeek: Position out of range"),
+              ioMessage([&] { stream->setSeek(7); }));
     EXPECT_EQ(0, stream->getRemaining());
 }
 

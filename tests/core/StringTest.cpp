@@ -196,7 +196,8 @@ TEST_F(StringTest, SubstringCutsInclusiveRanges) {
         int from, to;
         const char* text;
     };
-    const Case cases[] = {{2, 3, "cd"}, {2, 5, "cdef"}, {0, 5, "abcdef"}, {3, 2, ""}, {6, 5, ""}, {0, 0, "a"}};
+    const Case cases[] = {{2, 3, "cd"}, {2, 5, "cdef"}, {0, 5, "abcdef"},
+                          {3, 2, ""},   {6, 5, ""},     {0, 0, "a"}};
     for (const Case& c : cases) {
         core::String cut = s.substring(c.from, c.to);
         EXPECT_TEXT(c.text, cut) << c.from << ", " << c.to;
@@ -209,7 +210,8 @@ TEST_F(StringTest, SubstringCutsInclusiveRanges) {
     EXPECT_TRUE(throwsPointer<core::UnsupportedCharacterSetException>([&] { s.substring(4, 2); }));
     EXPECT_TRUE(throwsPointer<core::StringIndexOutOfBoundsException>([&] { s.substring(-1, 2); }));
     EXPECT_TRUE(throwsPointer<core::StringIndexOutOfBoundsException>([&] { s.substring(2, 6); }));
-    EXPECT_TRUE(throwsPointer<core::StringIndexOutOfBoundsException>([&] { core::String().substring(0, 0); }));
+    EXPECT_TRUE(
+        throwsPointer<core::StringIndexOutOfBoundsException>([&] { core::String().substring(0, 0); }));
     EXPECT_TEXT("", core::String().substring(0));
 }
 
@@ -269,8 +271,9 @@ TEST_F(StringTest, SetUnitsAcceptsMarkedPlainAndRefusesBrokenData) {
 
     const unsigned short shortMarked[] = {0xFEFF, 0};
     for (int bytes : {0, 1, 3}) {
-        EXPECT_TRUE(throwsPointer<core::UnsupportedCharacterSetException>([&] { element.setUnits(plain, bytes); }))
-            << bytes;
+        EXPECT_TRUE(throwsPointer<core::UnsupportedCharacterSetException>([&] {
+            element.setUnits(plain, bytes);
+        })) << bytes;
     }
     EXPECT_TRUE(throwsPointer<core::UnsupportedCharacterSetException>(
         [&] { element.setUnits(shortMarked, sizeof(shortMarked)); }));

@@ -1,9 +1,9 @@
+#include "core/Vector.h"
 #include "core/HashTable.h"
 #include "core/MemoryManager.h"
 #include "core/MemoryManagerException.h"
 #include "core/Ref.h"
 #include "core/String.h"
-#include "core/Vector.h"
 #include "slm/mat4.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
@@ -228,7 +228,7 @@ TEST_F(VectorTest, NegativeOrOversizedCountsThrowAndLeaveTheVectorAlone) {
     v.resize(3, 1);
     EXPECT_THROW(v.resize(-1), core::MemoryManagerException);
     EXPECT_THROW(v.setSize(-1), core::MemoryManagerException);
-    EXPECT_THROW(v.resize(INT_MAX, 0), core::MemoryManagerException);  // the count itself
+    EXPECT_THROW(v.resize(INT_MAX, 0), core::MemoryManagerException);   // the count itself
     EXPECT_THROW(v.setSize(INT_MAX / 2), core::MemoryManagerException); // its bytes
     EXPECT_EQ(3, v.size);
     EXPECT_EQ(16, v.capacity);
@@ -267,7 +267,8 @@ TEST_F(VectorPoolTest, ClearFreesTheBlockWithOneTaggedLogLine) {
             frees.push_back(line);
     }
     ASSERT_EQ(1u, frees.size()) << log.text();
-    EXPECT_EQ(0u, frees[0].find("MemoryManager: free 80 bytes (core::Movra3dAllocator<float>::deallocate(62)) 0x"))
+    EXPECT_EQ(
+        0u, frees[0].find("MemoryManager: free 80 bytes (core::Movra3dAllocator<float>::deallocate(62)) 0x"))
         << frees[0];
     EXPECT_EQ(live - 1, memoryManager->liveBlocks);
 }
@@ -291,16 +292,20 @@ TEST(VectorTagTest, TagsSpellTheElementTypes) {
                  Movra3dAllocator<unsigned char*>::deallocateTag());
     EXPECT_STREQ("core::Movra3dAllocator<class render::Object3D *>::allocate",
                  Movra3dAllocator<render::Object3D*>::allocateTag());
-    EXPECT_STREQ("core::Movra3dAllocator<class core::String>::allocate", Movra3dAllocator<core::String>::allocateTag());
-    EXPECT_STREQ("core::Movra3dAllocator<struct slm::mat4>::deallocate", Movra3dAllocator<slm::mat4>::deallocateTag());
+    EXPECT_STREQ("core::Movra3dAllocator<class core::String>::allocate",
+                 Movra3dAllocator<core::String>::allocateTag());
+    EXPECT_STREQ("core::Movra3dAllocator<struct slm::mat4>::deallocate",
+                 Movra3dAllocator<slm::mat4>::deallocateTag());
     EXPECT_STREQ("core::Movra3dAllocator<class core::Ref<class Counted> >::deallocate",
                  Movra3dAllocator<core::Ref<Counted>>::deallocateTag());
-    EXPECT_STREQ("core::Movra3dAllocator<class core::Vector<float,class core::Movra3dAllocator<float> > >::allocate",
-                 Movra3dAllocator<core::Vector<float>>::allocateTag());
+    EXPECT_STREQ(
+        "core::Movra3dAllocator<class core::Vector<float,class core::Movra3dAllocator<float> > >::allocate",
+        Movra3dAllocator<core::Vector<float>>::allocateTag());
     typedef core::HashTable<int, core::Vector<char>>::Node ParameterNode;
-    EXPECT_STREQ("core::Movra3dAllocator<class core::Ref<class core::HashTable<int,class core::Vector<char,class "
-                 "core::Movra3dAllocator<char> > >::Node> >::allocate",
-                 Movra3dAllocator<core::Ref<ParameterNode>>::allocateTag());
+    EXPECT_STREQ(
+        "core::Movra3dAllocator<class core::Ref<class core::HashTable<int,class core::Vector<char,class "
+        "core::Movra3dAllocator<char> > >::Node> >::allocate",
+        Movra3dAllocator<core::Ref<ParameterNode>>::allocateTag());
 }
 
 } // namespace

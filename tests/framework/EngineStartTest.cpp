@@ -33,7 +33,9 @@ protected:
     framework::Framework* fw = nullptr;
 };
 
-void* noPool(int) { return nullptr; }
+void* noPool(int) {
+    return nullptr;
+}
 
 bool archiveDeleted = false;
 
@@ -44,7 +46,9 @@ public:
     bool exists(const core::String&, int) override { return false; }
     core::String getName() override { return core::String("watched"); }
 };
-void* throwingPool(int) { throw 7; }
+void* throwingPool(int) {
+    throw 7;
+}
 
 TEST_F(EngineStartTest, DefaultSettingsStartWithoutWindowAndStopCleanly) {
     framework::Settings settings = testSettings();
@@ -143,8 +147,9 @@ TEST_F(EngineStartTest, FailedStartPrintsInitErrorAndPassesTheExceptionOn) {
         settings.poolAllocHook = &noPool;
         testing::internal::CaptureStdout();
         EXPECT_THROW(fw = new framework::Framework(settings), core::MemoryManagerException);
-        EXPECT_EQ("INIT ERROR : MemoryManager:init failed. can not alloc memory pool. FILE : UNKNOWN LINE : 0\n",
-                  testing::internal::GetCapturedStdout());
+        EXPECT_EQ(
+            "INIT ERROR : MemoryManager:init failed. can not alloc memory pool. FILE : UNKNOWN LINE : 0\n",
+            testing::internal::GetCapturedStdout());
         // What was started can still be stopped.
         ASSERT_NE(nullptr, core::engineGlobals);
         framework::deInitEngineClasses();

@@ -65,8 +65,12 @@ inline void* allocateTestPool(int bytes) {
     return testPool();
 }
 #if defined(MOVRA_SANITIZE)
-inline void* mallocHook(int bytes) { return std::malloc(static_cast<size_t>(bytes)); }
-inline void freeHook(void* pointer) { std::free(pointer); }
+inline void* mallocHook(int bytes) {
+    return std::malloc(static_cast<size_t>(bytes));
+}
+inline void freeHook(void* pointer) {
+    std::free(pointer);
+}
 #endif
 } // namespace detail
 

@@ -1,5 +1,5 @@
-#include "hal/System.h"
 #include "hal/winapi/Clock.h"
+#include "hal/System.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -44,7 +44,8 @@ protected:
 };
 
 TEST_F(Clock, ReadingsOneAndAHalfSecondsApartDifferBy1500) {
-    for (std::int64_t start : {std::int64_t(1), std::int64_t(1000000), std::int64_t(3600) * 1000000 * 24 * 40}) {
+    for (std::int64_t start :
+         {std::int64_t(1), std::int64_t(1000000), std::int64_t(3600) * 1000000 * 24 * 40}) {
         fakeCount = start;
         unsigned int first = HAL::getTimeMs();
         fakeCount = start + 1500000;

@@ -31,7 +31,8 @@ protected:
     static std::u16string wide(const char* text) { return std::u16string(text, text + std::strlen(text)); }
     static bool classExists(const std::u16string& name) {
         WNDCLASSW windowClass;
-        return GetClassInfoW(GetModuleHandleW(nullptr), reinterpret_cast<LPCWSTR>(name.c_str()), &windowClass);
+        return GetClassInfoW(GetModuleHandleW(nullptr), reinterpret_cast<LPCWSTR>(name.c_str()),
+                             &windowClass);
     }
 };
 

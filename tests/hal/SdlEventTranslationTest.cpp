@@ -76,9 +76,10 @@ protected:
 };
 
 TEST_F(SdlEventTranslationTest, WindowEventsArriveAsOSEvents) {
-    EXPECT_TRUE(pump({windowEvent(SDL_WINDOWEVENT_MOVED, 40, 60), windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 300),
-                      windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
-                      windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_CLOSE)}));
+    EXPECT_TRUE(
+        pump({windowEvent(SDL_WINDOWEVENT_MOVED, 40, 60), windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 300),
+              windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+              windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_CLOSE)}));
     const int expected[][3] = {{3, 40, 60}, {4, 500, 300}, {1, 0, 0}, {2, 0, 0}, {4, 0, 0}, {7, 0, 0}};
     ASSERT_EQ(6, display->events.size);
     for (int i = 0; i < 6; ++i) {
@@ -119,7 +120,8 @@ TEST_F(SdlEventTranslationTest, MouseEventsCarryTheKeyStateFlags) {
     EXPECT_EQ(1.0f, mouse(HAL::Input::MOUSE_RIGHT));
     EXPECT_EQ(1.0f, state->touches[0].pressure);
 
-    pump({buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 50), buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 300, 50)});
+    pump({buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 50),
+          buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 300, 50)});
     EXPECT_EQ(0.0f, state->touches[0].pressure);
     EXPECT_FLOAT_EQ(0.75f, state->touches[0].pressX);
     EXPECT_FLOAT_EQ(0.25f, state->touches[0].pressY);

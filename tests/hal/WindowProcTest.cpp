@@ -1,6 +1,6 @@
+#include "hal/WindowProc.h"
 #include "core/Ref.h"
 #include "hal/Input.h"
-#include "hal/WindowProc.h"
 #include "hal/winapi/Constants.h"
 #include "hal/winapi/Window.h"
 #include "support/DisplayFixture.h"

@@ -56,7 +56,8 @@ TEST_F(AppearanceTest, ModificationCountersCountOnlyWhatTheSettersChange) {
         };
     };
     const Case cases[] = {
-        {"same blending", compositing([](CompositingMode& m) { m.setBlending(CompositingMode::REPLACE); }), 0},
+        {"same blending", compositing([](CompositingMode& m) { m.setBlending(CompositingMode::REPLACE); }),
+         0},
         {"new blending", compositing([](CompositingMode& m) { m.setBlending(CompositingMode::ALPHA); }), 1},
         {"blending twice", compositing([](CompositingMode& m) {
              m.setBlending(72);
@@ -179,8 +180,9 @@ TEST_F(AppearanceTest, DuplicationCopiesPartsAndSharesATextureWithoutImage) {
     movra_test::LogCapture log;
     debug->levelMask = 0x10;
     core::Ref<Appearance> copy = static_cast<Appearance*>(appearance->duplicate());
-    EXPECT_EQ(log.text(), "can not duplicate Texture2D because source texture does not have an image. We use original "
-                          "texture.");
+    EXPECT_EQ(log.text(),
+              "can not duplicate Texture2D because source texture does not have an image. We use original "
+              "texture.");
 
     EXPECT_EQ(copy->layer, -3);
     ASSERT_NE(copy->compositingMode, nullptr);

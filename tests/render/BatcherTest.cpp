@@ -31,7 +31,8 @@ TEST_F(BatcherTest, TheShiftSettingGivesTheSharedFixedPointScale) {
         int setting, shift;
         float scale;
     };
-    for (Case c : {Case{10, 10, 1024.0f}, Case{0, 0, 1.0f}, Case{-3, 5, 32.0f}, Case{30, 30, 1073741824.0f}}) {
+    for (Case c :
+         {Case{10, 10, 1024.0f}, Case{0, 0, 1.0f}, Case{-3, 5, 32.0f}, Case{30, 30, 1073741824.0f}}) {
         graphics->settings.batcherShift = c.setting;
         Batcher made(graphics, Batcher::COLORS);
         EXPECT_EQ(Batcher::fixedPointShift, c.shift) << c.setting;
@@ -217,8 +218,8 @@ TEST_F(BatcherTest, ADuplicateSharesMeshListsAndBatchState) {
 TEST_F(BatcherTest, AMeshAppendedToAFullBatchDrawsItFirst) {
     addBatchers(1);
     Batcher* b = batcher(0);
-    core::Ref<render::Mesh> quad = render::Graphics3D::createMesh(graphics, render::IndexBuffer::TRIANGLE_LIST,
-                                                                  render::Graphics3D::MESH_KEEP_INDICES);
+    core::Ref<render::Mesh> quad = render::Graphics3D::createMesh(
+        graphics, render::IndexBuffer::TRIANGLE_LIST, render::Graphics3D::MESH_KEEP_INDICES);
     auto append = [&] {
         ASSERT_TRUE(quad->addToBatch(graphics, &b->item, nullptr));
         b->item.vertexCount = static_cast<unsigned short>(b->item.batchVertices());

@@ -44,8 +44,9 @@ TEST_F(CameraLightTest, NewCameraProjectsWithTheIdentity) {
 TEST_F(CameraLightTest, OrthographicElements) {
     core::Ref<Camera> camera(new Camera());
     camera->setOrthographic(0, 1280, 0, 720, 0, 1000);
-    expectElements(camera->projection, {{0, 2.0f / 1280}, {5, 2.0f / 720}, {10, -2.0f / 1000},
-                                        {12, -1}, {13, -1}, {14, -1}, {15, 1}});
+    expectElements(
+        camera->projection,
+        {{0, 2.0f / 1280}, {5, 2.0f / 720}, {10, -2.0f / 1000}, {12, -1}, {13, -1}, {14, -1}, {15, 1}});
     float params[4];
     EXPECT_EQ(camera->getProjection(params), Camera::ORTHOGRAPHIC);
     EXPECT_EQ(params[0], 720.0f);  // top
@@ -94,8 +95,9 @@ TEST_F(CameraLightTest, NearEqualToFarThrowsAndKeepsTheMatrix) {
         camera->setPerspective(60, 1.5f, 1, 1);
         FAIL() << "no exception";
     } catch (const render::ArithmeticException& e) {
-        EXPECT_STREQ(e.message, "Transformation matrix cannot be computed due to illegal perspective or parallel "
-                                "projection parameters (near == far)");
+        EXPECT_STREQ(e.message,
+                     "Transformation matrix cannot be computed due to illegal perspective or parallel "
+                     "projection parameters (near == far)");
         EXPECT_STREQ(e.file, "UNKNOWN");
         EXPECT_EQ(e.line, 0);
     }

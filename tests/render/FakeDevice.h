@@ -60,7 +60,8 @@ public:
     void createContext() override {}
     void destroyContext() override {}
     void clearBuffers(unsigned int, bool, bool) override {}
-    void render(render::VertexBuffer*, render::IndexBuffer*, render::Appearance*, const slm::mat4*, int) override {}
+    void render(render::VertexBuffer*, render::IndexBuffer*, render::Appearance*, const slm::mat4*,
+                int) override {}
     void beginFrame() override {}
     void resolveTarget() override {}
     bool applyLight(render::LightConfig*) override { return false; }
@@ -84,7 +85,8 @@ private:
 // way the back end makes one: a new texture given a duplicate of the image.
 class FakeTexture : public render::Texture2D {
 public:
-    explicit FakeTexture(render::Graphics3D* owner = nullptr, bool noMipmaps = false) : Texture2D(owner, noMipmaps) {}
+    explicit FakeTexture(render::Graphics3D* owner = nullptr, bool noMipmaps = false)
+        : Texture2D(owner, noMipmaps) {}
 
     render::Object3D* duplicate() const override {
         FakeTexture* copy = new ("FakeTexture::duplicate", __LINE__) FakeTexture(graphics, noMipmaps);

@@ -53,8 +53,9 @@ TEST_F(Font2DBitmapTest, TheBuiltInFontHasEachCharacterInItsCell) {
         unsigned short ch;
         short x, y;
     };
-    for (Case c : {Case{'A', 0, 0}, Case{'K', 0, 8}, Case{'N', 16, 32}, Case{' ', 24, 32}, Case{'n', 64, 56},
-                   Case{'=', 72, 56}, Case{0xC5, 40, 16}, Case{0xD6, 56, 16}, Case{0xF6, 56, 56}, Case{0, 0, 64}}) {
+    for (Case c :
+         {Case{'A', 0, 0}, Case{'K', 0, 8}, Case{'N', 16, 32}, Case{' ', 24, 32}, Case{'n', 64, 56},
+          Case{'=', 72, 56}, Case{0xC5, 40, 16}, Case{0xD6, 56, 16}, Case{0xF6, 56, 56}, Case{0, 0, 64}}) {
         short x = -1, y = -1, w = -1, h = -1;
         ASSERT_TRUE(font->getGlyph(c.ch, &x, &y, &w, &h)) << c.ch;
         EXPECT_EQ(x, c.x) << c.ch;
@@ -72,7 +73,8 @@ TEST_F(Font2DBitmapTest, TheBuiltInFontHasEachCharacterInItsCell) {
 }
 
 TEST_F(Font2DBitmapTest, TheBuiltInSheetIsWhiteGlyphsOnTransparentCells) {
-    EXPECT_EQ(graphics->callsOf("createNewTexture"), (std::vector<std::string>{"createNewTexture(1,100,0,0)"}));
+    EXPECT_EQ(graphics->callsOf("createNewTexture"),
+              (std::vector<std::string>{"createNewTexture(1,100,0,0)"}));
     render::Texture2D* sheetTexture = font->getTexture();
     ASSERT_TRUE(sheetTexture && sheetTexture->image);
     render::Image2D* sheet = sheetTexture->image;

@@ -21,7 +21,9 @@ using Names = std::vector<std::string>;
 
 class GroupTest : public movra_test::EngineFixture {
 protected:
-    core::Ref<ProbeNode> probe(const std::string& name, bool hits = true) { return new ProbeNode(name, &log, hits); }
+    core::Ref<ProbeNode> probe(const std::string& name, bool hits = true) {
+        return new ProbeNode(name, &log, hits);
+    }
 
     std::vector<ProbeNode::Visit> log;
 };

@@ -49,8 +49,12 @@ TEST_F(Image2DTest, BufferSizeFollowsTheFormat) {
         int format;
         int bytes;
     };
-    const Case cases[] = {{Image2D::RGB, 18},   {Image2D::ALPHA, 24},           {Image2D::LUMINANCE, 24},
-                          {Image2D::RGBA, 24},  {Image2D::LUMINANCE_ALPHA, 24}, {95, 0},
+    const Case cases[] = {{Image2D::RGB, 18},
+                          {Image2D::ALPHA, 24},
+                          {Image2D::LUMINANCE, 24},
+                          {Image2D::RGBA, 24},
+                          {Image2D::LUMINANCE_ALPHA, 24},
+                          {95, 0},
                           {101, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Image2D::pixelDataSize(c.format, 3, 2), c.bytes) << c.format;
@@ -74,7 +78,8 @@ TEST_F(Image2DTest, OversizedOrNegativeImagesAreRefusedBeforeAllocating) {
     EXPECT_THROW(Image2D(Image2D::RGB, 50000, 20000), core::MemoryManagerException);
     EXPECT_THROW(Image2D(Image2D::RGBA, -1, 4), core::MemoryManagerException);
     EXPECT_THROW(Image2D(Image2D::RGBA, -65536, -65536), core::MemoryManagerException);
-    EXPECT_THROW(Image2D(Image2D::RGB, 100000, 100000, core::String("big.png")), core::MemoryManagerException);
+    EXPECT_THROW(Image2D(Image2D::RGB, 100000, 100000, core::String("big.png")),
+                 core::MemoryManagerException);
     EXPECT_EQ(memoryManager->liveBlocks, liveBlocks);
 }
 
@@ -158,7 +163,9 @@ TEST_F(Image2DTest, FillFirstPixelWritesTheValue255MostSignificantByteFirst) {
 
 namespace {
 
-void failingDecode(const core::String&, Image2D*) { throw 7; }
+void failingDecode(const core::String&, Image2D*) {
+    throw 7;
+}
 
 } // namespace
 

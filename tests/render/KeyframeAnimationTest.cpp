@@ -34,7 +34,8 @@ struct Key {
 class KeyframeAnimationTest : public movra_test::EngineFixture {
 protected:
     // A sequence over all its keys.
-    static KeyframeSequence* sequenceOf(int interpolation, int repeatMode, int duration, std::initializer_list<Key> keys) {
+    static KeyframeSequence* sequenceOf(int interpolation, int repeatMode, int duration,
+                                        std::initializer_list<Key> keys) {
         int components = static_cast<int>(keys.begin()->values.size());
         auto* sequence = new KeyframeSequence(static_cast<int>(keys.size()), components, interpolation);
         int index = 0;
@@ -73,7 +74,8 @@ protected:
     // Adds a track of one LINEAR key holding the values at time 0.
     static AnimationTrack* addConstantTrack(Object3D* object, int property, std::vector<float> values,
                                             float weight = 1.0f) {
-        KeyframeSequence* sequence = new KeyframeSequence(1, static_cast<int>(values.size()), KeyframeSequence::LINEAR);
+        KeyframeSequence* sequence =
+            new KeyframeSequence(1, static_cast<int>(values.size()), KeyframeSequence::LINEAR);
         sequence->setKeyframe(0, 0, values.data());
         auto* track = new AnimationTrack(controllerOf(weight), sequence, property);
         object->addAnimationTrack(track);
@@ -148,8 +150,8 @@ TEST_F(KeyframeAnimationTest, InterpolationBetweenKeys) {
     EXPECT_FLOAT_EQ(sampleAt(linear, 250)[0], 2.5f);
     EXPECT_FLOAT_EQ(sampleAt(linear, 0)[0], 0.0f);
 
-    core::Ref<KeyframeSequence> step(sequenceOf(KeyframeSequence::STEP, KeyframeSequence::CONSTANT, 1000,
-                                                {{0, {0.0f}}, {1000, {10.0f}}}));
+    core::Ref<KeyframeSequence> step(
+        sequenceOf(KeyframeSequence::STEP, KeyframeSequence::CONSTANT, 1000, {{0, {0.0f}}, {1000, {10.0f}}}));
     EXPECT_EQ(sampleAt(step, 499)[0], 0.0f);
     EXPECT_EQ(sampleAt(step, 500)[0], 10.0f);
 
@@ -200,19 +202,20 @@ TEST_F(KeyframeAnimationTest, TimesOutsideTheKeysStayWithinTheKeyframes) {
                                                    {{100, {1.0f}}, {200, {3.0f}}}));
     EXPECT_EQ(sampleAt(clamped, 50)[0], 1.0f);
 
-    core::Ref<KeyframeSequence> loop(sequenceOf(KeyframeSequence::LINEAR, KeyframeSequence::LOOP, 1000,
-                                                {{100, {1.0f}}, {200, {3.0f}}}));
+    core::Ref<KeyframeSequence> loop(
+        sequenceOf(KeyframeSequence::LINEAR, KeyframeSequence::LOOP, 1000, {{100, {1.0f}}, {200, {3.0f}}}));
     // From (200 - 1000, 3) to (100, 1): u = 850 / 900.
     EXPECT_FLOAT_EQ(sampleAt(loop, 50)[0], 3.0f * (1.0f - 850.0f / 900.0f) + 1.0f * (850.0f / 900.0f));
 
     // Equal key times and a loop of duration 0 divide by nothing: the earlier key holds.
-    core::Ref<KeyframeSequence> equal(sequenceOf(KeyframeSequence::LINEAR, KeyframeSequence::LOOP, 0,
-                                                 {{0, {1.0f}}, {0, {5.0f}}}));
+    core::Ref<KeyframeSequence> equal(
+        sequenceOf(KeyframeSequence::LINEAR, KeyframeSequence::LOOP, 0, {{0, {1.0f}}, {0, {5.0f}}}));
     EXPECT_EQ(sampleAt(equal, 0)[0], 5.0f);
     equal->duration = 1000;
     EXPECT_EQ(sampleAt(equal, 0)[0], 5.0f);
     EXPECT_FLOAT_EQ(sampleAt(equal, 500)[0], 3.0f);
-    core::Ref<KeyframeSequence> single(sequenceOf(KeyframeSequence::STEP, KeyframeSequence::LOOP, 0, {{0, {4.0f}}}));
+    core::Ref<KeyframeSequence> single(
+        sequenceOf(KeyframeSequence::STEP, KeyframeSequence::LOOP, 0, {{0, {4.0f}}}));
     EXPECT_EQ(sampleAt(single, 0)[0], 4.0f);
 
     // A valid range naming keys that do not exist is kept within the keyframes.
@@ -225,8 +228,9 @@ TEST_F(KeyframeAnimationTest, TimesOutsideTheKeysStayWithinTheKeyframes) {
 }
 
 TEST_F(KeyframeAnimationTest, WrappedValidRangeRunsPastTheLastKey) {
-    core::Ref<KeyframeSequence> sequence(sequenceOf(KeyframeSequence::LINEAR, KeyframeSequence::CONSTANT, 1000,
-                                                    {{600, {6.0f}}, {0, {0.0f}}, {200, {2.0f}}, {400, {4.0f}}}));
+    core::Ref<KeyframeSequence> sequence(
+        sequenceOf(KeyframeSequence::LINEAR, KeyframeSequence::CONSTANT, 1000,
+                   {{600, {6.0f}}, {0, {0.0f}}, {200, {2.0f}}, {400, {4.0f}}}));
     // Range 2, 3, 0: keys 200, 400, 600.
     sequence->validRangeFirst = 2;
     sequence->validRangeLast = 0;
@@ -455,7 +459,8 @@ TEST_F(KeyframeAnimationTest, EqualNearAndFarKeepTheProjectionWithAWarning) {
         addConstantTrack(camera, AnimationTrack::NEAR_DISTANCE, {100.0f});
         movra_test::LogCapture log;
         EXPECT_NO_THROW(animate(camera, 0));
-        EXPECT_TRUE(log.contains("AnimationTrack: near and far distances are equal, projection not changed\n"));
+        EXPECT_TRUE(
+            log.contains("AnimationTrack: near and far distances are equal, projection not changed\n"));
         EXPECT_EQ(camera->projection, before);
         EXPECT_EQ(camera->nearPlane, 1.0f);
         EXPECT_EQ(camera->farPlane, 100.0f);

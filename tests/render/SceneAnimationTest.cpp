@@ -95,7 +95,8 @@ DeepScene deepScene() {
     scene.light = new RecordingLight();
     scene.light->addAnimationTrack(SceneAnimationTest::rampTrack(AnimationTrack::INTENSITY, {0}, {4}));
     scene.inner->addChild(scene.light);
-    scene.inner->addAnimationTrack(SceneAnimationTest::rampTrack(AnimationTrack::TRANSLATION, {0, 0, 0}, {10, 20, 30}));
+    scene.inner->addAnimationTrack(
+        SceneAnimationTest::rampTrack(AnimationTrack::TRANSLATION, {0, 0, 0}, {10, 20, 30}));
     return scene;
 }
 

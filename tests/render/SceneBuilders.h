@@ -25,7 +25,8 @@ public:
         int scope; // the pick scope; 0 for other visits
     };
 
-    ProbeNode(const std::string& name, std::vector<Visit>* log, bool hits = true) : name(name), log(log), hits(hits) {}
+    ProbeNode(const std::string& name, std::vector<Visit>* log, bool hits = true)
+        : name(name), log(log), hits(hits) {}
 
     render::Object3D* duplicate() const override {
         return new ("ProbeNode::duplicate", __LINE__) ProbeNode(*this);
@@ -34,8 +35,8 @@ public:
         log->push_back({"render " + name, *transform, flags, 0});
     }
     void invalidateBuffers() override { log->push_back({"invalidate " + name, slm::mat4(1.0f), 0, 0}); }
-    bool pick(int scope, const float*, const float*, render::RayIntersection* result, const slm::mat4* transform,
-              int flags, float*) override {
+    bool pick(int scope, const float*, const float*, render::RayIntersection* result,
+              const slm::mat4* transform, int flags, float*) override {
         log->push_back({"pick " + name, *transform, flags, scope});
         if (hits && result)
             result->node = this;
@@ -66,14 +67,16 @@ inline core::Ref<render::VertexArray> floatPositions(std::initializer_list<float
 
 inline core::Ref<render::TriangleListArray> triangles(std::initializer_list<unsigned short> indices) {
     std::vector<unsigned short> data(indices);
-    return new render::TriangleListArray(static_cast<int>(data.size()), data.data(), render::IndexBuffer::USAGE_STATIC);
+    return new render::TriangleListArray(static_cast<int>(data.size()), data.data(),
+                                         render::IndexBuffer::USAGE_STATIC);
 }
 
 // A one-submesh mesh over the positions, with the given scale and bias.
 inline core::Ref<render::Mesh> meshOf(render::Graphics3D* graphics, std::initializer_list<float> positions,
                                       std::initializer_list<unsigned short> indices, float scale = 1.0f,
                                       const float* bias = nullptr) {
-    core::Ref<render::VertexBuffer> buffer = new render::VertexBuffer(graphics, render::VertexBuffer::USAGE_STATIC);
+    core::Ref<render::VertexBuffer> buffer =
+        new render::VertexBuffer(graphics, render::VertexBuffer::USAGE_STATIC);
     buffer->setPositions(floatPositions(positions), scale, bias);
     core::Ref<render::TriangleListArray> list = triangles(indices);
     return new render::Mesh(buffer, list);

@@ -32,7 +32,9 @@ protected:
         made->cropHeight = h;
         return made;
     }
-    void draw(Sprite3D* s, const slm::mat4& transform = slm::mat4(1.0f)) { s->render(graphics, &transform, 0); }
+    void draw(Sprite3D* s, const slm::mat4& transform = slm::mat4(1.0f)) {
+        s->render(graphics, &transform, 0);
+    }
 
     // Vertex v of the batch in world units, and its texture coordinates.
     std::vector<float> position(Batcher* b, int v) {

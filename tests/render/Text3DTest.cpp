@@ -27,7 +27,9 @@ protected:
         made->setText(core::String(string));
         return made;
     }
-    void draw(Text3D* t, const slm::mat4& transform = slm::mat4(1.0f)) { t->render(graphics, &transform, 0xFFFF); }
+    void draw(Text3D* t, const slm::mat4& transform = slm::mat4(1.0f)) {
+        t->render(graphics, &transform, 0xFFFF);
+    }
     std::vector<float> vertex(int v) {
         const int* p = batcher(0)->item.positions->data + 3 * v;
         float k = Batcher::fixedPointInverseScale;
@@ -71,8 +73,8 @@ TEST_F(Text3DTest, AlignmentsPlaceTheTextAroundTheOrigin) {
         int horizontal, vertical;
         float left, bottom;
     };
-    for (Case c : {Case{0, 0, 0, 0}, Case{1, 0, -12, 0}, Case{2, 0, -24, 0}, Case{7, 1, 0, -4}, Case{0, 8, 0, -8},
-                   Case{2, 8, -24, -8}}) {
+    for (Case c : {Case{0, 0, 0, 0}, Case{1, 0, -12, 0}, Case{2, 0, -24, 0}, Case{7, 1, 0, -4},
+                   Case{0, 8, 0, -8}, Case{2, 8, -24, -8}}) {
         batcher(0)->clear();
         core::Ref<Text3D> t = textOf("ABC");
         t->horizontalAlignment = c.horizontal;

@@ -12,7 +12,9 @@ using render::Image2D;
 using render::Texture2D;
 
 int decodes = 0;
-void decode(const core::String&, Image2D*) { ++decodes; }
+void decode(const core::String&, Image2D*) {
+    ++decodes;
+}
 
 class Texture2DTest : public movra_test::EngineFixture {
 protected:
@@ -34,7 +36,8 @@ TEST_F(Texture2DTest, AllocatedSizeIsTheNextPowerOfTwo) {
         int size;
         int allocated;
     };
-    const Case cases[] = {{-5, 1}, {0, 1}, {1, 1}, {3, 4}, {64, 64}, {65, 128}, {1 << 30, 1 << 30}, {(1 << 30) + 1, 0}};
+    const Case cases[] = {{-5, 1},           {0, 1}, {1, 1}, {3, 4}, {64, 64}, {65, 128}, {1 << 30, 1 << 30},
+                          {(1 << 30) + 1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Texture2D::allocatedSize(c.size), c.allocated) << c.size;
 }

@@ -1,7 +1,7 @@
+#include "render/Transformable.h"
 #include "core/EngineGlobals.h"
 #include "core/Ref.h"
 #include "render/Node.h"
-#include "render/Transformable.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,8 @@ TEST_F(TransformableTest, EqualValuesMarkNothingChanged) {
         std::function<void(TestNode&)> sameValue;
         std::function<void(TestNode&)> newValue;
     } cases[] = {
-        {"translation", [](TestNode& n) { n.setTranslation(0, 0, 0); }, [](TestNode& n) { n.setTranslation(0, 0, 1); }},
+        {"translation", [](TestNode& n) { n.setTranslation(0, 0, 0); },
+         [](TestNode& n) { n.setTranslation(0, 0, 1); }},
         {"scale", [](TestNode& n) { n.setScale(1, 1, 1); }, [](TestNode& n) { n.setScale(1, 2, 1); }},
         {"quaternion", [](TestNode& n) { n.setOrientationQuaternion(0, 0, 0, 1); },
          [](TestNode& n) { n.setOrientationQuaternion(0, 0, 0, 2); }},

@@ -14,7 +14,8 @@ using render::VertexArray;
 
 std::vector<float> box(VertexArray* array) {
     array->updateBoundingBox();
-    return {array->boxMin[0], array->boxMin[1], array->boxMin[2], array->boxMax[0], array->boxMax[1], array->boxMax[2]};
+    return {array->boxMin[0], array->boxMin[1], array->boxMin[2],
+            array->boxMax[0], array->boxMax[1], array->boxMax[2]};
 }
 
 std::vector<int> normalOf(VertexArray* normals, int vertex) {

@@ -25,7 +25,8 @@ core::Ref<VertexArray> shorts(int vertexCount, int components, short first) {
 }
 
 bool sameBytes(const std::vector<unsigned char>& sent, int offset, VertexArray* array, int bytes) {
-    return static_cast<int>(sent.size()) >= offset + bytes && std::memcmp(sent.data() + offset, array->getData(), bytes) == 0;
+    return static_cast<int>(sent.size()) >= offset + bytes &&
+           std::memcmp(sent.data() + offset, array->getData(), bytes) == 0;
 }
 
 class VertexBufferTest : public movra_test::DeviceTest {};

@@ -7,8 +7,7 @@
 
 using slm::vec3;
 
-TEST(Ray, InverseDirectionAndSigns)
-{
+TEST(Ray, InverseDirectionAndSigns) {
     const slm::ray r(vec3(1, 2, 3), vec3(2, -4, 0));
     EXPECT_EQ(r.origin, vec3(1, 2, 3));
     EXPECT_EQ(r.direction, vec3(2, -4, 0));
@@ -18,8 +17,7 @@ TEST(Ray, InverseDirectionAndSigns)
     EXPECT_EQ(r.sign[2], 0);
 }
 
-TEST(Ray, ComponentsTooSmallToInvertKeepTheirSide)
-{
+TEST(Ray, ComponentsTooSmallToInvertKeepTheirSide) {
     const slm::ray r(vec3(0, 0, 0), vec3(-0.0f, -1e-39f, FLT_MIN));
     EXPECT_EQ(r.sign[0], 0);
     EXPECT_EQ(r.invDirection.x, FLT_MAX);
@@ -29,8 +27,7 @@ TEST(Ray, ComponentsTooSmallToInvertKeepTheirSide)
     EXPECT_EQ(r.invDirection.z, FLT_MAX);
 }
 
-TEST(RayTriangle, SegmentBoundsEdgesAndMisses)
-{
+TEST(RayTriangle, SegmentBoundsEdgesAndMisses) {
     const vec3 v0(0, 0, 0), v1(1, 0, 0), v2(0, 1, 0);
     struct Case {
         const char* name;
@@ -69,14 +66,12 @@ TEST(RayTriangle, SegmentBoundsEdgesAndMisses)
     }
 }
 
-TEST(RayTriangle, DegenerateTriangleNeverHits)
-{
+TEST(RayTriangle, DegenerateTriangleNeverHits) {
     const vec3 a(0, 0, 0), b(1, 1, 0), c(2, 2, 0);
     EXPECT_FALSE(slm::intersectRayTriangle(vec3(1, 1, 1), vec3(0, 0, -2), a, b, c));
 }
 
-TEST(RayBox, SlabBoundsAndParallelSegments)
-{
+TEST(RayBox, SlabBoundsAndParallelSegments) {
     const vec3 box[2] = {vec3(-1, -1, -1), vec3(1, 1, 1)};
     struct Case {
         const char* name;

@@ -10,15 +10,13 @@ using slm::mat4;
 using slm::vec3;
 using slm::vec4;
 
-TEST(Mat4, DiagonalConstructorFillsAllFourDiagonalElements)
-{
+TEST(Mat4, DiagonalConstructorFillsAllFourDiagonalElements) {
     const mat4 m(2.0f);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(m.m[i], (i % 5 == 0) ? 2.0f : 0.0f) << "element " << i;
 }
 
-TEST(Mat4, ElementsAreColumnMajor)
-{
+TEST(Mat4, ElementsAreColumnMajor) {
     // translate puts the translation in column 3, rows 0..2.
     const mat4 t = slm::translate(vec3(1, 2, 3));
     EXPECT_EQ(t[12], 1.0f);
@@ -27,8 +25,7 @@ TEST(Mat4, ElementsAreColumnMajor)
     EXPECT_EQ(t.data(), &t.m[0]);
 }
 
-TEST(Mat4, ProductActsRightHandMatrixFirst)
-{
+TEST(Mat4, ProductActsRightHandMatrixFirst) {
     const mat4 t = slm::translate(vec3(1, 2, 3));
     const mat4 s = slm::scale(2.0f);
 
@@ -43,8 +40,7 @@ TEST(Mat4, ProductActsRightHandMatrixFirst)
     EXPECT_EQ(inPlace, matrixOf(ts));
 }
 
-TEST(Mat4, ProductOfGeneralMatrices)
-{
+TEST(Mat4, ProductOfGeneralMatrices) {
     // Row-major reading: A = [[1,2,3,4],[5,6,7,8],[9,10,11,12],[13,14,15,16]].
     const float a[16] = {1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16};
     // B = [[1,0,2,0],[0,1,0,3],[4,0,1,0],[0,5,0,1]].
@@ -54,8 +50,7 @@ TEST(Mat4, ProductOfGeneralMatrices)
     EXPECT_EQ(matrixOf(a) * matrixOf(b), matrixOf(ab));
 }
 
-TEST(Mat4, TimesVectorTransformsPointsAndDirections)
-{
+TEST(Mat4, TimesVectorTransformsPointsAndDirections) {
     const mat4 t = slm::translate(vec3(1, 2, 3));
     EXPECT_EQ(t * vec4(0, 0, 0, 1), vec4(1, 2, 3, 1));
     EXPECT_EQ(t * vec4(0, 0, 1, 0), vec4(0, 0, 1, 0));
@@ -64,8 +59,7 @@ TEST(Mat4, TimesVectorTransformsPointsAndDirections)
     EXPECT_EQ(matrixOf(a) * vec4(1, 0, -1, 2), vec4(6, 14, 22, 30));
 }
 
-TEST(Mat4, ElementWiseArithmeticEasesTowardsTarget)
-{
+TEST(Mat4, ElementWiseArithmeticEasesTowardsTarget) {
     mat4 m(0.0f);
     const mat4 target = slm::translate(vec3(4, -8, 2));
     mat4& self = (m += (target - m) * 0.5f);
@@ -74,8 +68,7 @@ TEST(Mat4, ElementWiseArithmeticEasesTowardsTarget)
     EXPECT_EQ(m, matrixOf(half));
 }
 
-TEST(Mat4, EqualityIsExactAndNaNNeverEqual)
-{
+TEST(Mat4, EqualityIsExactAndNaNNeverEqual) {
     mat4 a(1.0f);
     mat4 b(1.0f);
     EXPECT_TRUE(a == b);
@@ -93,15 +86,13 @@ TEST(Mat4, EqualityIsExactAndNaNNeverEqual)
     EXPECT_TRUE(a != a);
 }
 
-TEST(Mat4, InverseOfTranslationIsExact)
-{
+TEST(Mat4, InverseOfTranslationIsExact) {
     EXPECT_EQ(slm::inverse(slm::translate(vec3(1, 2, 3))), slm::translate(vec3(-1, -2, -3)));
 }
 
-TEST(Mat4, InverseTimesMatrixIsIdentity)
-{
-    const mat4 affine = slm::translate(vec3(3, -2, 7)) * slm::rotateY(0.7f) * slm::rotateX(-1.2f) *
-                        slm::scale(2.5f);
+TEST(Mat4, InverseTimesMatrixIsIdentity) {
+    const mat4 affine =
+        slm::translate(vec3(3, -2, 7)) * slm::rotateY(0.7f) * slm::rotateX(-1.2f) * slm::scale(2.5f);
     // A general matrix with no zero entries and a non-affine last row.
     const float g[16] = {2, 1, 0.5f, 0.25f, -1, 3, 1, 0.5f, 0.5f, -2, 4, 1, 1, 1, -1, 2};
     for (const mat4& m : {affine, matrixOf(g)}) {
@@ -111,8 +102,7 @@ TEST(Mat4, InverseTimesMatrixIsIdentity)
     }
 }
 
-TEST(Mat4, InverseOfSingularMatrixIsNotFinite)
-{
+TEST(Mat4, InverseOfSingularMatrixIsNotFinite) {
     const mat4 inv = slm::inverse(slm::scale(0.0f));
     bool anyNonFinite = false;
     for (float e : inv.m)

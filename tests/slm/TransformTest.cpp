@@ -12,14 +12,12 @@ namespace {
 const float kHalfPi = 1.5707964f;
 }
 
-TEST(Transform, ScaleIsUniformWithUnitW)
-{
+TEST(Transform, ScaleIsUniformWithUnitW) {
     const float s[16] = {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1};
     EXPECT_EQ(slm::scale(3.0f), matrixOf(s));
 }
 
-TEST(Transform, RotationsAreRightHanded)
-{
+TEST(Transform, RotationsAreRightHanded) {
     struct Case {
         const char* name;
         mat4 rotation;
@@ -41,8 +39,7 @@ TEST(Transform, RotationsAreRightHanded)
     }
 }
 
-TEST(Transform, RotationLeavesItsAxisAndAffineElementsExact)
-{
+TEST(Transform, RotationLeavesItsAxisAndAffineElementsExact) {
     const float a = 0.3f;
     const mat4 rz = slm::rotateZ(a);
     EXPECT_EQ(rz.m[10], 1.0f);
@@ -54,8 +51,7 @@ TEST(Transform, RotationLeavesItsAxisAndAffineElementsExact)
     EXPECT_FLOAT_EQ(rz.m[1], std::sin(a));
 }
 
-TEST(Transform, PerspectiveElements)
-{
+TEST(Transform, PerspectiveElements) {
     struct Case {
         float sign;
         float m10, m11, m14;
@@ -77,8 +73,7 @@ TEST(Transform, PerspectiveElements)
     }
 }
 
-TEST(Transform, PerspectiveMapsNearToZeroAndFarToOne)
-{
+TEST(Transform, PerspectiveMapsNearToZeroAndFarToOne) {
     const mat4 p = slm::perspective(0.9f, 16.0f / 9.0f, 0.1f, 400.0f, 1.0f);
     const vec4 nearPoint = p * vec4(0, 0, -0.1f, 1);
     const vec4 farPoint = p * vec4(0, 0, -400.0f, 1);
@@ -86,13 +81,11 @@ TEST(Transform, PerspectiveMapsNearToZeroAndFarToOne)
     EXPECT_NEAR(farPoint.z / farPoint.w, 1.0f, 1e-6f);
 }
 
-TEST(Transform, LookAtAlongMinusZIsPureTranslation)
-{
+TEST(Transform, LookAtAlongMinusZIsPureTranslation) {
     EXPECT_EQ(slm::lookAt(vec3(0, 0, 5), vec3(0, 0, 0), vec3(0, 1, 0)), slm::translate(vec3(0, 0, 5)));
 }
 
-TEST(Transform, LookAtPlacesObjectAtEyeFacingTarget)
-{
+TEST(Transform, LookAtPlacesObjectAtEyeFacingTarget) {
     const vec3 eye(-5, 3.5f, 4.7f);
     const vec3 target(1, 1, 1);
     const mat4 m = slm::lookAt(eye, target, vec3(0, 1, 0));

@@ -22,8 +22,12 @@ void* allocateFixturePool(int bytes) {
 }
 
 #if defined(MOVRA_SANITIZE)
-void* mallocHook(int bytes) { return std::malloc(static_cast<size_t>(bytes)); }
-void freeHook(void* pointer) { std::free(pointer); }
+void* mallocHook(int bytes) {
+    return std::malloc(static_cast<size_t>(bytes));
+}
+void freeHook(void* pointer) {
+    std::free(pointer);
+}
 #endif
 
 } // namespace

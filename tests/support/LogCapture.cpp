@@ -5,7 +5,8 @@ namespace movra_test {
 LogCapture* LogCapture::current = nullptr;
 
 LogCapture::LogCapture()
-    : previous(current), savedDebugger(core::DebugOutput::debugger), savedConsole(core::DebugOutput::console) {
+    : previous(current), savedDebugger(core::DebugOutput::debugger),
+      savedConsole(core::DebugOutput::console) {
     current = this;
     core::DebugOutput::debugger = &LogCapture::capture;
     core::DebugOutput::console = nullptr;

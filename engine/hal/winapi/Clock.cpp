@@ -9,7 +9,9 @@ namespace {
 
 PerformanceCounterSource counterSource = nullptr;
 
-bool monotonicNow(timespec& now) { return clock_gettime(CLOCK_MONOTONIC, &now) == 0; }
+bool monotonicNow(timespec& now) {
+    return clock_gettime(CLOCK_MONOTONIC, &now) == 0;
+}
 
 } // namespace
 
@@ -36,8 +38,8 @@ DWORD GetTickCount() {
     timespec now;
     if (!monotonicNow(now))
         return 0;
-    std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                       static_cast<std::uint64_t>(now.tv_nsec / 1000000);
+    std::uint64_t ms =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec / 1000000);
     return static_cast<DWORD>(ms);
 }
 
@@ -50,6 +52,8 @@ void Sleep(DWORD milliseconds) {
         wait = rest;
 }
 
-void setPerformanceCounterSource(PerformanceCounterSource source) { counterSource = source; }
+void setPerformanceCounterSource(PerformanceCounterSource source) {
+    counterSource = source;
+}
 
 } // namespace winapi

@@ -169,7 +169,9 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor)
     return TRUE;
 }
 
-int GetPixelFormat(HDC dc) { return dc ? dc->pixelFormat : 0; }
+int GetPixelFormat(HDC dc) {
+    return dc ? dc->pixelFormat : 0;
+}
 
 BOOL getRecordedPixelFormat(HDC dc, PIXELFORMATDESCRIPTOR* descriptor) {
     if (!dc || dc->pixelFormat == 0 || !descriptor)
@@ -237,9 +239,13 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context) {
     return TRUE;
 }
 
-HDC wglGetCurrentDC() { return currentDC; }
+HDC wglGetCurrentDC() {
+    return currentDC;
+}
 
-HGLRC wglGetCurrentContext() { return currentContext; }
+HGLRC wglGetCurrentContext() {
+    return currentContext;
+}
 
 BOOL wglDeleteContext(HGLRC context) {
     if (!known(context)) {

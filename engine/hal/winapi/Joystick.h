@@ -7,7 +7,7 @@
 namespace winapi {
 
 struct JOYINFO {
-    UINT wXpos;    // 0 to 65535
+    UINT wXpos; // 0 to 65535
     UINT wYpos;
     UINT wZpos;
     UINT wButtons; // bit n: button n + 1 is down

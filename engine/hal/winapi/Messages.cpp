@@ -40,7 +40,9 @@ bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
 
 } // namespace
 
-void setEventTranslator(EventTranslator translator) { eventTranslator = translator; }
+void setEventTranslator(EventTranslator translator) {
+    eventTranslator = translator;
+}
 
 BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
     translatePendingEvents();
@@ -57,7 +59,9 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     return FALSE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg || !msg->hwnd || !msg->hwnd->wndproc)
@@ -86,7 +90,9 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return window->wndproc(window, message, wParam, lParam);
 }
 
-LRESULT DefWindowProcW(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT DefWindowProcW(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 void removeMessagesFor(HWND window) {
     if (!window)

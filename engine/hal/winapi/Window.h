@@ -124,9 +124,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 
 // Creates a hidden SDL window of the class. The outer size is the client size; a popup is
 // borderless, a sizing frame makes it resizable. Null on failure.
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                     LPVOID param);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Sends WM_DESTROY, then frees the window and drops its queued messages.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);

@@ -17,15 +17,15 @@ struct WindowRecord {
     SDL_Window* sdlWindow = nullptr;          // null until the SDL window exists
     std::uint32_t sdlWindowId = 0;            // SDL's id of that window, 0 while none
     HINSTANCE instance = nullptr;
-    HDC dc = nullptr;                         // the window's own device context
+    HDC dc = nullptr; // the window's own device context
     DWORD style = 0;
     DWORD exStyle = 0;
-    int x = 0, y = 0;                         // position
-    int width = 0, height = 0;                // outer size
-    int clientWidth = 0, clientHeight = 0;    // client area
+    int x = 0, y = 0;                      // position
+    int width = 0, height = 0;             // outer size
+    int clientWidth = 0, clientHeight = 0; // client area
     bool visible = false;
-    bool destroyed = false;                   // DestroyWindow has run; the record is dying
-    void* userData = nullptr;                 // free for the window code
+    bool destroyed = false;   // DestroyWindow has run; the record is dying
+    void* userData = nullptr; // free for the window code
 };
 
 } // namespace winapi

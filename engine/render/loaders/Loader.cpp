@@ -61,14 +61,16 @@ Loader::Naming::~Naming() {
     currentName = previous;
 }
 
-void Loader::load(const core::String& name, Graphics3D* graphics, core::Vector<core::Ref<Object3D>>& objects) {
+void Loader::load(const core::String& name, Graphics3D* graphics,
+                  core::Vector<core::Ref<Object3D>>& objects) {
     core::FileSystem* fileSystem = core::FileSystem::get();
     Naming naming(name);
     if (!fileSystem->exists(name, core::Archive::READ)) {
         core::String message;
-        message.format("Loader can not load file, because file system does not have access to read file: \"%s\". "
-                       "Check given file name or use FileSystem::addArchive to add new archives.\n",
-                       name.c_str());
+        message.format(
+            "Loader can not load file, because file system does not have access to read file: \"%s\". "
+            "Check given file name or use FileSystem::addArchive to add new archives.\n",
+            name.c_str());
         M3G_Loader::parseError(message.c_str());
     }
     core::Ref<core::Stream> stream;

@@ -18,7 +18,8 @@ class Object3D;
 class Loader {
 public:
     // Opens the name through the file system and loads it.
-    static void load(const core::String& name, Graphics3D* graphics, core::Vector<core::Ref<Object3D>>& objects);
+    static void load(const core::String& name, Graphics3D* graphics,
+                     core::Vector<core::Ref<Object3D>>& objects);
 
     // Loads from a stream at the start of its data. With a name, a PNG becomes
     // an image that decodes that file when its pixels are needed; without one,

@@ -180,8 +180,8 @@ void PNG_Loader::load(const core::String& fileName, core::Vector<core::Ref<Objec
     {
         PngDecode d(stream);
         beginDecode(d);
-        image = new (LOAD_TAG, __LINE__) Image2D(d.format, static_cast<int>(d.width), static_cast<int>(d.height),
-                                                 fileName);
+        image = new (LOAD_TAG, __LINE__)
+            Image2D(d.format, static_cast<int>(d.width), static_cast<int>(d.height), fileName);
     }
     stream->close();
     objects.push_back(core::Ref<Object3D>(image.get()));
@@ -200,11 +200,12 @@ void PNG_Loader::reloadPixels(const core::String& fileName, Image2D* image) {
             if (static_cast<int>(d.width) != image->width || static_cast<int>(d.height) != image->height ||
                 d.format != image->format) {
                 char text[256];
-                std::snprintf(text, sizeof(text),
-                              "PNG file \"%s\" no longer matches its image: %dx%d with %d channels, image %dx%d of "
-                              "format %d",
-                              fileName.c_str(), static_cast<int>(d.width), static_cast<int>(d.height), d.channels,
-                              image->width, image->height, image->format);
+                std::snprintf(
+                    text, sizeof(text),
+                    "PNG file \"%s\" no longer matches its image: %dx%d with %d channels, image %dx%d of "
+                    "format %d",
+                    fileName.c_str(), static_cast<int>(d.width), static_cast<int>(d.height), d.channels,
+                    image->width, image->height, image->format);
                 M3G_Loader::parseError(text);
             }
             if (!image->pixels)

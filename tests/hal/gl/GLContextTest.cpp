@@ -70,9 +70,9 @@ protected:
     core::Ref<HAL::Display> display;
 };
 
-const char* const calledByRenderer[] = {"glActiveTexture", "glClientActiveTexture", "glBindBuffer",
-                                        "glBufferData", "glGenBuffers", "glDeleteBuffers",
-                                        "glBufferSubDataARB", "glMapBufferARB", "glUnmapBufferARB"};
+const char* const calledByRenderer[] = {"glActiveTexture",    "glClientActiveTexture", "glBindBuffer",
+                                        "glBufferData",       "glGenBuffers",          "glDeleteBuffers",
+                                        "glBufferSubDataARB", "glMapBufferARB",        "glUnmapBufferARB"};
 
 PROC withoutEXTFramebuffers(const char* name) {
     for (const char* missing : {"glDeleteFramebuffersEXT", "glGenFramebuffersEXT", "glBindFramebufferEXT",
@@ -138,10 +138,9 @@ TEST_F(GLContextTest, EachMissingEntryPointIsOneWarning) {
     HAL::setGLProcResolver(&withoutEXTFramebuffers);
     movra_test::LogCapture log;
     HAL::loadGLExtensions(display);
-    std::vector<std::string> expected = {" can not load glDeleteFramebuffers function\n",
-                                         " can not load glGenFramebuffers function\n",
-                                         " can not load glBindFramebuffer function\n",
-                                         " can not load glFramebufferTexture2D function\n"};
+    std::vector<std::string> expected = {
+        " can not load glDeleteFramebuffers function\n", " can not load glGenFramebuffers function\n",
+        " can not load glBindFramebuffer function\n", " can not load glFramebufferTexture2D function\n"};
     EXPECT_EQ(expected, warnings(log));
     EXPECT_EQ(nullptr, HAL::gl.glGenFramebuffers);
     EXPECT_NE(nullptr, HAL::gl.glCheckFramebufferStatus);

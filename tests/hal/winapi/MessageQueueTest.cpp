@@ -130,7 +130,9 @@ bool translateUserEvents(const SDL_Event& event) {
     return false;
 }
 
-bool swallowEverything(const SDL_Event&) { return true; }
+bool swallowEverything(const SDL_Event&) {
+    return true;
+}
 
 TEST_F(MessageQueue, SdlEventsPassTheTranslatorAndQuitBecomesWmQuit) {
     ASSERT_TRUE(requireSdl(SDL_INIT_EVENTS));

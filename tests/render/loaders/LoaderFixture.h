@@ -35,7 +35,8 @@ protected:
 
     // Decodes the bytes at once, as a stream without a name.
     void loadBytes(const png_test::Bytes& bytes) {
-        core::Ref<core::Stream> stream = new core::MemoryStream(bytes.data(), static_cast<int>(bytes.size()), false);
+        core::Ref<core::Stream> stream =
+            new core::MemoryStream(bytes.data(), static_cast<int>(bytes.size()), false);
         render::Loader::loadStream(stream, core::String(), nullptr, objects);
     }
     void loadFile(const char* name) { render::Loader::load(core::String(name), nullptr, objects); }
@@ -53,6 +54,8 @@ protected:
 using movra_test::ioMessage;
 
 // The text of a core::IOException from a stream without a name.
-inline std::string ioText(const std::string& message) { return movra_test::ioText("", message); }
+inline std::string ioText(const std::string& message) {
+    return movra_test::ioText("", message);
+}
 
 } // namespace loader_test

@@ -70,7 +70,8 @@ protected:
     }
 
     void load(const Bytes& bytes) {
-        core::Ref<core::Stream> stream = new core::MemoryStream(bytes.data(), static_cast<int>(bytes.size()), false);
+        core::Ref<core::Stream> stream =
+            new core::MemoryStream(bytes.data(), static_cast<int>(bytes.size()), false);
         render::Loader::loadStream(stream, core::String(), renderer, objects);
     }
     void load(const M3GBuilder& file) { load(file.build()); }

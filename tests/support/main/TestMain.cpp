@@ -5,12 +5,16 @@
 
 #if defined(MOVRA_TEST_GL) && defined(MOVRA_SANITIZE)
 // The X, GL and SDL libraries keep memory until exit.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 #endif
 
 #ifdef MOVRA_SANITIZE
 // SDL's start opens a D-Bus connection whose buffer libdbus keeps until exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -67,7 +67,8 @@ protected:
     // A quad over the whole view at eye depth z, facing the camera, with normals and,
     // when given, one colour for every vertex (0xAARRGGBB).
     core::Ref<render::VertexBuffer> quad(float z, bool withNormals = true, unsigned int vertexColor = 0) {
-        core::Ref<render::VertexBuffer> buffer = new render::VertexBuffer(graphics, render::VertexBuffer::USAGE_STATIC);
+        core::Ref<render::VertexBuffer> buffer =
+            new render::VertexBuffer(graphics, render::VertexBuffer::USAGE_STATIC);
         short depth = static_cast<short>(z);
         const short positions[12] = {-2, -2, depth, 2, -2, depth, 2, 2, depth, -2, 2, depth};
         core::Ref<render::VertexArray> positionArray = new render::VertexArray(4, 3, 2, 0);
@@ -121,7 +122,9 @@ protected:
 
     // Channel values 0-1 as bytes, clamped.
     static std::array<int, 3> bytes(float r, float g, float b) {
-        auto byte = [](float v) { return static_cast<int>(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f)); };
+        auto byte = [](float v) {
+            return static_cast<int>(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f));
+        };
         return {byte(r), byte(g), byte(b)};
     }
 
