@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a release build,
-# and a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the format of the C++ sources, then builds and runs every
+# test twice: a release build, and a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+./scripts/check-format.sh
 
 jobs=$(nproc)
 run_ctest() {
