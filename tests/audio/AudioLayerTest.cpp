@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -25,9 +28,48 @@ std::vector<char> oneSecondOgg() {
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void wait(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+// What the disk driver writes: 44100 Hz, two channels of 16 bits.
+const size_t BYTES_PER_SECOND = 44100 * 4;
+
+size_t bytesOf(int milliseconds) {
+    return BYTES_PER_SECOND / 4 * static_cast<size_t>(milliseconds) / 1000 * 4;
 }
+
+// The file the disk driver plays into, one per process. The driver writes at about the pace
+// of a real device, but slower on a busy machine, so the tests measure time in the sound that
+// has reached the file, never on the wall clock.
+class DiskOutput {
+public:
+    explicit DiskOutput(const char* name)
+        : path(::testing::TempDir() + name + "-" + std::to_string(getpid()) + ".raw") {
+        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        std::remove(path.c_str());
+    }
+    ~DiskOutput() { std::remove(path.c_str()); }
+
+    size_t size() const {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+    }
+
+    // Waits until the file holds at least `bytes`; false when it does not within a generous time.
+    bool waitFor(size_t bytes) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (size() < bytes) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    std::vector<char> read() const {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    const std::string path;
+};
 
 class AudioLayerTest : public movra_test::EngineFixture {
 protected:
@@ -47,9 +89,7 @@ protected:
 };
 
 TEST_F(AudioLayerTest, ALoopingSoundPlaysPastItsEndAndReachesTheOutput) {
-    const std::string output = ::testing::TempDir() + "movra-audio-disk.raw";
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    std::remove(output.c_str());
+    DiskOutput output("movra-audio-disk");
     open("disk");
     ASSERT_TRUE(static_cast<audio::AudioManager*>(manager)->hasDevice());
     const std::vector<char> ogg = oneSecondOgg();
@@ -59,8 +99,10 @@ TEST_F(AudioLayerTest, ALoopingSoundPlaysPastItsEndAndReachesTheOutput) {
     ASSERT_FALSE(static_cast<audio::AudioSource*>(source)->isSilent());
     EXPECT_EQ(1000u, static_cast<audio::AudioSource*>(source)->durationMs());
 
+    // The sound starts where the file ends now.
+    const size_t start = output.size();
     EXPECT_TRUE(source->play2d(true));
-    wait(1500);
+    ASSERT_TRUE(output.waitFor(start + bytesOf(1500))) << output.size();
     manager->update();
     EXPECT_TRUE(source->isPlaying()) << "half a second past the end of its one second";
     EXPECT_TRUE(source->isLooping());
@@ -69,47 +111,44 @@ TEST_F(AudioLayerTest, ALoopingSoundPlaysPastItsEndAndReachesTheOutput) {
     audio::destroyAudioManager(manager);
     manager = nullptr;
 
-    // 44100 Hz, two channels of 16 bits: the second pass has sound in it.
-    std::ifstream in(output, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t perSecond = 44100 * 4;
-    ASSERT_GE(bytes.size(), perSecond * 14 / 10);
+    // The second pass has sound in it.
+    std::vector<char> bytes = output.read();
+    ASSERT_GE(bytes.size(), start + bytesOf(1400));
     const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data());
     int loud = 0;
-    for (size_t i = perSecond * 11 / 10 / 2; i < perSecond * 14 / 10 / 2; ++i)
+    for (size_t i = (start + bytesOf(1100)) / 2; i < (start + bytesOf(1400)) / 2; ++i)
         loud += std::abs(samples[i]) > 1000;
     EXPECT_GT(loud, 1000);
-    std::remove(output.c_str());
 }
 
 TEST_F(AudioLayerTest, PlayingAPlayingSourceGoesOnWithoutARestart) {
-    setenv("SDL_DISKAUDIOFILE", (::testing::TempDir() + "movra-audio-restart.raw").c_str(), 1);
+    DiskOutput output("movra-audio-restart");
     open("disk");
     const std::vector<char> ogg = oneSecondOgg();
     audio::IAudioSource* source = manager->createFromMemory("testi", ogg.data(), ogg.size(), "ogg");
+    const size_t start = output.size();
     source->play2d(false);
-    wait(800);
+    ASSERT_TRUE(output.waitFor(start + bytesOf(500)));
     ASSERT_TRUE(source->isPlaying());
     source->play2d(false);
-    // A restart would play until 1.8 s.
-    wait(600);
+    // A restart would play until 1.5 s.
+    ASSERT_TRUE(output.waitFor(start + bytesOf(1250)));
     EXPECT_FALSE(source->isPlaying());
-    std::remove((::testing::TempDir() + "movra-audio-restart.raw").c_str());
 }
 
 TEST_F(AudioLayerTest, LoopingSwitchedOffEndsTheSoundAfterItsPass) {
-    setenv("SDL_DISKAUDIOFILE", (::testing::TempDir() + "movra-audio-loop.raw").c_str(), 1);
+    DiskOutput output("movra-audio-loop");
     open("disk");
     const std::vector<char> ogg = oneSecondOgg();
     audio::IAudioSource* source = manager->createFromMemory("testi", ogg.data(), ogg.size(), "ogg");
+    const size_t start = output.size();
     source->play2d(true);
-    wait(300);
+    ASSERT_TRUE(output.waitFor(start + bytesOf(300)));
     source->loop(false);
     EXPECT_TRUE(source->isPlaying()) << "the pass goes on";
     EXPECT_FALSE(source->isLooping());
-    wait(1200);
+    ASSERT_TRUE(output.waitFor(start + bytesOf(1500)));
     EXPECT_FALSE(source->isPlaying());
-    std::remove((::testing::TempDir() + "movra-audio-loop.raw").c_str());
 }
 
 TEST_F(AudioLayerTest, WithoutADeviceEverySourceIsSilentButNeverNull) {

@@ -90,6 +90,17 @@ public:
     std::string output;
 };
 
+// The other tests of the run share the X server: their windows come and go while the tree
+// is searched, and a request about a window that has just gone fails with BadWindow. That
+// is no fault of the game; any other error goes to the handler that was there before.
+XErrorHandler previousErrorHandler = nullptr;
+
+int ignoreGoneWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow)
+        return 0;
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+
 // The top-level window that carries the process id, searched through the whole tree.
 Window findWindow(Display* display, Window parent, Atom pidAtom, pid_t pid) {
     Atom type;
@@ -125,10 +136,13 @@ protected:
         display = XOpenDisplay(nullptr);
         if (!display)
             FAIL() << "no X server (the game runs are made under xvfb-run)";
+        previousErrorHandler = XSetErrorHandler(&ignoreGoneWindows);
     }
     void TearDown() override {
-        if (display)
+        if (display) {
             XCloseDisplay(display);
+            XSetErrorHandler(previousErrorHandler);
+        }
     }
 
     // Waits until the game's window exists.

@@ -163,14 +163,21 @@ TEST_F(GLContextTest, AMissingEntryPointThatTheRendererCallsIsAnError) {
 
 TEST_F(GLContextTest, TheContextCanBeDestroyedAndCreatedAgain) {
     HAL::loadGLExtensions(display);
+    expectClearColour();
     for (int round = 0; round < 2; ++round) {
         HGLRC previous = display->glContext;
         release();
         EXPECT_EQ(nullptr, wglGetCurrentContext());
+        // The deleted handle is refused. Its address may come back for the next context,
+        // so the new one is told apart by its state, never by its handle.
+        EXPECT_FALSE(wglMakeCurrent(display->dc, previous));
         HAL::loadGLExtensions(display);
         ASSERT_NE(nullptr, display->glContext);
-        EXPECT_NE(previous, display->glContext);
         EXPECT_EQ(display->glContext, wglGetCurrentContext());
+        GLint clear[4] = {-1, -1, -1, -1};
+        HAL::gl.glGetIntegerv(GL_COLOR_CLEAR_VALUE, clear);
+        EXPECT_EQ(0, clear[0] | clear[1] | clear[2] | clear[3])
+            << "a new context, without the old one's clear colour";
         EXPECT_NE(nullptr, HAL::gl.glBindBuffer);
         expectClearColour();
     }
