@@ -1,9 +1,8 @@
 #include "PauseMenuModule.h"
 
 #include "ContentOutput.h"
+#include "menu/MenuButton.h"
 #include "menu/MenuCanvas.h"
-
-#include <cmath>
 
 namespace {
 
@@ -13,11 +12,7 @@ const double PI = 3.14159265358979323846;
 // Every picture keeps two pixels inside its cell, so filtering never reaches a neighbour.
 const double INSET = 2.0;
 
-using Color = MenuCanvas::Color;
-
-struct Face {
-    unsigned int top, bottom, rim;
-};
+using Face = MenuButton::Face;
 
 // Button faces, 0xRRGGBB: the gradient's top and bottom and the dark rim.
 const Face RESUME = {0x9af266, 0x34a31f, 0x1c5a10};
@@ -27,33 +22,7 @@ const Face EXIT = {0xff9478, 0xd8402a, 0x7a1c10};
 const Face SOUND = {0xffd86a, 0xf08a1a, 0x87400c};
 const unsigned int CROSS = 0xe8202a;
 
-Color white(double a = 1.0) {
-    return {1, 1, 1, a};
-}
-
-// A raised round face filling the cell: the rim, the face with its gradient and a gloss.
-void roundFace(MenuCanvas& c, const Face& face, double cx, double cy, double r) {
-    cairo_t* cr = c.cr();
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
-    c.fill(MenuCanvas::rgb(face.rim));
-    cairo_arc(cr, cx, cy - r * 0.04, r * 0.86, 0, 2 * PI);
-    c.fillVertical(cy - r, MenuCanvas::rgb(face.top), cy + r, MenuCanvas::rgb(face.bottom));
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy - r * 0.47);
-    cairo_scale(cr, r * 0.56, r * 0.24);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
-    cairo_restore(cr);
-    c.fill(white(0.32));
-}
-
-// Fills the current path white over a rim of the given colour.
-void whiteSymbol(MenuCanvas& c, unsigned int rim, double rimWidth) {
-    c.setColor(MenuCanvas::rgb(rim));
-    cairo_set_line_width(c.cr(), rimWidth);
-    cairo_stroke_preserve(c.cr());
-    c.fill(white());
-}
+const MenuButton::Gloss GLOSS = {0.04, 0.86, 0.47, 0.56, 0.24, 0.32};
 
 struct Cell {
     double cx, cy, r;
@@ -72,7 +41,7 @@ void strike(MenuCanvas& c, const Cell& k) {
     cairo_move_to(cr, k.cx - d, k.cy - d);
     cairo_line_to(cr, k.cx + d, k.cy + d);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    c.stroke(white(), 8.5);
+    c.stroke(MenuButton::white(), 8.5);
     cairo_move_to(cr, k.cx - d, k.cy - d);
     cairo_line_to(cr, k.cx + d, k.cy + d);
     c.stroke(MenuCanvas::rgb(CROSS), 5.0);
@@ -97,47 +66,23 @@ void PauseMenuModule::make(ContentOutput& out) {
 // A green button with a play triangle: on with the run.
 void PauseMenuModule::resume(MenuCanvas& c, double x, double y) {
     const Cell k = cell(x, y);
-    roundFace(c, RESUME, k.cx, k.cy, k.r);
-    cairo_t* cr = c.cr();
-    const double s = k.r * 0.42, cx = k.cx + s * 0.22, cy = k.cy + 1;
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - s * 0.8, cy - s);
-    cairo_line_to(cr, cx + s, cy);
-    cairo_line_to(cr, cx - s * 0.8, cy + s);
-    cairo_close_path(cr);
-    whiteSymbol(c, RESUME.rim, 3.5);
+    MenuButton::roundFace(c, RESUME, GLOSS, k.cx, k.cy, k.r);
+    const double s = k.r * 0.42;
+    MenuButton::playTriangle(c, RESUME.rim, k.cx + s * 0.22, k.cy + 1, s);
 }
 
 // A blue button with a round arrow: the level from its start.
 void PauseMenuModule::restart(MenuCanvas& c, double x, double y) {
     const Cell k = cell(x, y);
-    roundFace(c, RESTART, k.cx, k.cy, k.r);
-    cairo_t* cr = c.cr();
-    const double cx = k.cx, cy = k.cy + 1, r = k.r * 0.44;
-    const double start = -PI * 0.32, end = PI * 1.22;
-    for (int pass = 0; pass < 2; ++pass) {
-        cairo_new_path(cr);
-        cairo_arc(cr, cx, cy, r, start, end);
-        cairo_set_line_cap(cr, pass == 0 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-        c.stroke(pass == 0 ? MenuCanvas::rgb(RESTART.rim) : white(), pass == 0 ? 9.0 : 5.5);
-    }
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    const double px = cx + r * std::cos(end), py = cy + r * std::sin(end);
-    const double tx = -std::sin(end), ty = std::cos(end); // along the travel
-    const double nx = std::cos(end), ny = std::sin(end);  // outwards
-    cairo_new_path(cr);
-    cairo_move_to(cr, px + tx * 8.0, py + ty * 8.0);
-    cairo_line_to(cr, px - tx * 1.5 + nx * 7.0, py - ty * 1.5 + ny * 7.0);
-    cairo_line_to(cr, px - tx * 1.5 - nx * 7.0, py - ty * 1.5 - ny * 7.0);
-    cairo_close_path(cr);
-    whiteSymbol(c, RESTART.rim, 2.5);
+    MenuButton::roundFace(c, RESTART, GLOSS, k.cx, k.cy, k.r);
+    MenuButton::roundArrow(c, RESTART.rim, {9.0, 5.5, 8.0, 7.0}, k.cx, k.cy + 1, k.r * 0.44);
 }
 
 // A purple button with the steering knob between its two arrows; without the knob the
 // picture is struck through.
 void PauseMenuModule::controls(MenuCanvas& c, double x, double y, bool knob) {
     const Cell k = cell(x, y);
-    roundFace(c, CONTROLS, k.cx, k.cy, k.r);
+    MenuButton::roundFace(c, CONTROLS, GLOSS, k.cx, k.cy, k.r);
     cairo_t* cr = c.cr();
     const double cy = k.cy + 1;
     const double alpha = knob ? 1.0 : 0.55;
@@ -147,7 +92,7 @@ void PauseMenuModule::controls(MenuCanvas& c, double x, double y, bool knob) {
     c.setColor(MenuCanvas::rgb(CONTROLS.rim, alpha));
     cairo_set_line_width(cr, 3.5);
     cairo_stroke_preserve(cr);
-    c.fill(white(alpha));
+    c.fill(MenuButton::white(alpha));
     // An arrow to either side.
     for (int side = -1; side <= 1; side += 2) {
         const double tip = k.cx + side * k.r * 0.72, back = k.cx + side * k.r * 0.44, h = k.r * 0.2;
@@ -159,7 +104,7 @@ void PauseMenuModule::controls(MenuCanvas& c, double x, double y, bool knob) {
         c.setColor(MenuCanvas::rgb(CONTROLS.rim, alpha));
         cairo_set_line_width(cr, 2.5);
         cairo_stroke_preserve(cr);
-        c.fill(white(alpha));
+        c.fill(MenuButton::white(alpha));
     }
     if (!knob)
         strike(c, k);
@@ -168,7 +113,7 @@ void PauseMenuModule::controls(MenuCanvas& c, double x, double y, bool knob) {
 // A red button with an open door and an arrow leaving through it.
 void PauseMenuModule::exit(MenuCanvas& c, double x, double y) {
     const Cell k = cell(x, y);
-    roundFace(c, EXIT, k.cx, k.cy, k.r);
+    MenuButton::roundFace(c, EXIT, GLOSS, k.cx, k.cy, k.r);
     cairo_t* cr = c.cr();
     const double s = k.r / 30.0, cx = k.cx, cy = k.cy + 1;
     // The door frame, open on the right.
@@ -183,7 +128,7 @@ void PauseMenuModule::exit(MenuCanvas& c, double x, double y) {
     cairo_line_to(cr, cx - 12 * s, cy - 11 * s);
     cairo_line_to(cr, cx - 12 * s, cy + 11 * s);
     cairo_line_to(cr, cx + 2 * s, cy + 11 * s);
-    c.stroke(white(), 4.0 * s);
+    c.stroke(MenuButton::white(), 4.0 * s);
     // The arrow, out to the right.
     cairo_new_path(cr);
     cairo_move_to(cr, cx + 17 * s, cy);
@@ -194,14 +139,14 @@ void PauseMenuModule::exit(MenuCanvas& c, double x, double y) {
     cairo_line_to(cr, cx + 6 * s, cy + 4 * s);
     cairo_line_to(cr, cx + 6 * s, cy + 10 * s);
     cairo_close_path(cr);
-    whiteSymbol(c, EXIT.rim, 3.0 * s);
+    MenuButton::whiteSymbol(c, EXIT.rim, 3.0 * s);
 }
 
 // An orange button with a loudspeaker and its sound waves; muted, a red cross stands
 // where the waves were.
 void PauseMenuModule::sound(MenuCanvas& c, double x, double y, bool muted) {
     const Cell k = cell(x, y);
-    roundFace(c, SOUND, k.cx, k.cy, k.r);
+    MenuButton::roundFace(c, SOUND, GLOSS, k.cx, k.cy, k.r);
     cairo_t* cr = c.cr();
     const double s = k.r / 30.0, cx = k.cx - 5 * s, cy = k.cy + 1;
     cairo_new_path(cr);
@@ -212,7 +157,7 @@ void PauseMenuModule::sound(MenuCanvas& c, double x, double y, bool muted) {
     cairo_line_to(cr, cx - 5 * s, cy + 5 * s);
     cairo_line_to(cr, cx - 12 * s, cy + 5 * s);
     cairo_close_path(cr);
-    whiteSymbol(c, SOUND.rim, 3.0 * s);
+    MenuButton::whiteSymbol(c, SOUND.rim, 3.0 * s);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     if (!muted) {
         for (int wave = 0; wave < 2; ++wave) {
@@ -220,7 +165,8 @@ void PauseMenuModule::sound(MenuCanvas& c, double x, double y, bool muted) {
             for (int pass = 0; pass < 2; ++pass) {
                 cairo_new_path(cr);
                 cairo_arc(cr, cx + 5 * s, cy, r, -PI * 0.3, PI * 0.3);
-                c.stroke(pass == 0 ? MenuCanvas::rgb(SOUND.rim) : white(), pass == 0 ? 7.0 * s : 3.5 * s);
+                c.stroke(pass == 0 ? MenuCanvas::rgb(SOUND.rim) : MenuButton::white(),
+                         pass == 0 ? 7.0 * s : 3.5 * s);
             }
         }
         return;
@@ -232,6 +178,6 @@ void PauseMenuModule::sound(MenuCanvas& c, double x, double y, bool muted) {
         cairo_line_to(cr, ox + d, cy + d);
         cairo_move_to(cr, ox + d, cy - d);
         cairo_line_to(cr, ox - d, cy + d);
-        c.stroke(pass == 0 ? white() : MenuCanvas::rgb(CROSS), pass == 0 ? 8.0 * s : 4.5 * s);
+        c.stroke(pass == 0 ? MenuButton::white() : MenuCanvas::rgb(CROSS), pass == 0 ? 8.0 * s : 4.5 * s);
     }
 }
