@@ -1,26 +1,14 @@
 #include "ThemeScenery.h"
 
+#include "Scatter.h"
+
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
 const double STAGE_W = 480.0;
 const double STAGE_H = 320.0;
 const double PI = 3.14159265358979323846;
-
-// Scatter positions that are the same on every run.
-class Scatter {
-public:
-    explicit Scatter(uint32_t seed) : state(seed) {}
-    double next() {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) / 16777216.0;
-    }
-
-private:
-    uint32_t state;
-};
 
 using Color = MenuCanvas::Color;
 

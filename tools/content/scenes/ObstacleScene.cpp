@@ -2,6 +2,8 @@
 
 #include "Canvas.h"
 #include "MeshBuilder.h"
+#include "Rgb.h"
+#include "Scatter.h"
 #include "SceneKit.h"
 #include "ThemeStyle.h"
 
@@ -38,31 +40,6 @@ enum Tile {
     GOLD
 };
 
-struct Rgb {
-    double r, g, b;
-};
-Rgb rgb(unsigned int c) {
-    return {((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0};
-}
-Rgb mix(const Rgb& a, const Rgb& b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Rgb shade(const Rgb& a, double k) {
-    return {a.r * k, a.g * k, a.b * k};
-}
-
-class Scatter {
-public:
-    explicit Scatter(uint32_t seed) : state(seed) {}
-    double next() {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) / 16777216.0;
-    }
-
-private:
-    uint32_t state;
-};
-
 // The colours an atlas takes from its theme.
 struct AtlasColours {
     Rgb wood, staves, band, stone, straw, foliage, foliageDark, hazardA, hazardB, accent;
@@ -70,48 +47,48 @@ struct AtlasColours {
 
 AtlasColours coloursOf(const ThemeStyle& s) {
     AtlasColours c;
-    c.wood = rgb(0xC08A4A);
-    c.staves = rgb(0xA8683A);
-    c.band = rgb(0x50525A);
-    c.stone = rgb(0x9A9890);
-    c.straw = rgb(0xE8C45A);
-    c.foliage = rgb(0x4EA63A);
-    c.foliageDark = rgb(0x2E7426);
-    c.hazardA = rgb(0xE03C30);
-    c.hazardB = rgb(0xF4F4F0);
-    c.accent = rgb(s.accent);
+    c.wood = Rgb::hex(0xC08A4A);
+    c.staves = Rgb::hex(0xA8683A);
+    c.band = Rgb::hex(0x50525A);
+    c.stone = Rgb::hex(0x9A9890);
+    c.straw = Rgb::hex(0xE8C45A);
+    c.foliage = Rgb::hex(0x4EA63A);
+    c.foliageDark = Rgb::hex(0x2E7426);
+    c.hazardA = Rgb::hex(0xE03C30);
+    c.hazardB = Rgb::hex(0xF4F4F0);
+    c.accent = Rgb::hex(s.accent);
     switch (s.theme) {
     case 2:
-        c.stone = rgb(0xD49A5E);
-        c.straw = rgb(0xE8C890);
-        c.foliage = rgb(0x4F9A44);
-        c.foliageDark = rgb(0x2F6A2C);
-        c.staves = rgb(0xB0703C);
+        c.stone = Rgb::hex(0xD49A5E);
+        c.straw = Rgb::hex(0xE8C890);
+        c.foliage = Rgb::hex(0x4F9A44);
+        c.foliageDark = Rgb::hex(0x2F6A2C);
+        c.staves = Rgb::hex(0xB0703C);
         break;
     case 3:
-        c.wood = rgb(0xB98040);
-        c.staves = rgb(0x3A6AB0);
-        c.band = rgb(0x2A2C30);
-        c.stone = rgb(0xA8ACB0);
-        c.hazardA = rgb(0xF0C020);
-        c.hazardB = rgb(0x202226);
+        c.wood = Rgb::hex(0xB98040);
+        c.staves = Rgb::hex(0x3A6AB0);
+        c.band = Rgb::hex(0x2A2C30);
+        c.stone = Rgb::hex(0xA8ACB0);
+        c.hazardA = Rgb::hex(0xF0C020);
+        c.hazardB = Rgb::hex(0x202226);
         break;
     case 4:
-        c.wood = rgb(0xBFE6FA);
-        c.staves = rgb(0xD04A50);
-        c.stone = rgb(0xC8E4F4);
-        c.straw = rgb(0xFFFFFF);
-        c.foliage = rgb(0x2F7A50);
-        c.foliageDark = rgb(0x1E5238);
+        c.wood = Rgb::hex(0xBFE6FA);
+        c.staves = Rgb::hex(0xD04A50);
+        c.stone = Rgb::hex(0xC8E4F4);
+        c.straw = Rgb::hex(0xFFFFFF);
+        c.foliage = Rgb::hex(0x2F7A50);
+        c.foliageDark = Rgb::hex(0x1E5238);
         break;
     case 5:
-        c.wood = rgb(0x8A6440);
-        c.staves = rgb(0x6A4A30);
-        c.stone = rgb(0x7A8090);
-        c.straw = rgb(0xF0A030);
-        c.foliage = rgb(0xF07A20);
-        c.foliageDark = rgb(0xB04A10);
-        c.hazardA = rgb(0x7A50C0);
+        c.wood = Rgb::hex(0x8A6440);
+        c.staves = Rgb::hex(0x6A4A30);
+        c.stone = Rgb::hex(0x7A8090);
+        c.straw = Rgb::hex(0xF0A030);
+        c.foliage = Rgb::hex(0xF07A20);
+        c.foliageDark = Rgb::hex(0xB04A10);
+        c.hazardA = Rgb::hex(0x7A50C0);
         break;
     default:
         break;
@@ -139,11 +116,12 @@ core::Ref<render::Image2D> atlas(const ThemeStyle& style) {
         case PLANKS:
             rect(x, y, 64, 64, k.wood);
             for (int i = 0; i < 4; ++i)
-                rect(x, y + 4 + i * 15, 64, 1.5, shade(k.wood, 0.7));
+                rect(x, y + 4 + i * 15, 64, 1.5, Rgb::shade(k.wood, 0.7));
             for (int i = 0; i < 30; ++i)
-                rect(x + s.next() * 64, y + s.next() * 64, 6 + s.next() * 10, 1, shade(k.wood, 0.85), 0.6);
+                rect(x + s.next() * 64, y + s.next() * 64, 6 + s.next() * 10, 1, Rgb::shade(k.wood, 0.85),
+                     0.6);
             cairo_set_line_width(cr, 7);
-            color(shade(k.wood, 0.62));
+            color(Rgb::shade(k.wood, 0.62));
             cairo_rectangle(cr, x + 3.5, y + 3.5, 57, 57);
             cairo_stroke(cr);
             cairo_move_to(cr, x + 6, y + 58);
@@ -151,31 +129,31 @@ core::Ref<render::Image2D> atlas(const ThemeStyle& style) {
             cairo_stroke(cr);
             break;
         case GRAIN:
-            rect(x, y, 64, 64, mix(k.wood, rgb(0xFFF0D0), 0.2));
+            rect(x, y, 64, 64, Rgb::mix(k.wood, Rgb::hex(0xFFF0D0), 0.2));
             cairo_set_line_width(cr, 1.5);
             for (int r = 4; r < 32; r += 5) {
                 cairo_new_path(cr);
                 cairo_arc(cr, x + 32, y + 32, r, 0, 2 * PI);
-                color(shade(k.wood, 0.75));
+                color(Rgb::shade(k.wood, 0.75));
                 cairo_stroke(cr);
             }
             cairo_set_line_width(cr, 3);
             cairo_new_path(cr);
             cairo_arc(cr, x + 32, y + 32, 30, 0, 2 * PI);
-            color(shade(k.wood, 0.55));
+            color(Rgb::shade(k.wood, 0.55));
             cairo_stroke(cr);
             break;
         case STAVES:
             rect(x, y, 64, 64, k.staves);
             for (int i = 0; i < 8; ++i)
-                rect(x + i * 8, y, 1.2, 64, shade(k.staves, 0.7));
+                rect(x + i * 8, y, 1.2, 64, Rgb::shade(k.staves, 0.7));
             rect(x, y + 10, 64, 6, k.band);
             rect(x, y + 48, 64, 6, k.band);
-            rect(x, y + 10, 64, 1.5, mix(k.band, rgb(0xFFFFFF), 0.4));
-            rect(x, y + 48, 64, 1.5, mix(k.band, rgb(0xFFFFFF), 0.4));
+            rect(x, y + 10, 64, 1.5, Rgb::mix(k.band, Rgb::hex(0xFFFFFF), 0.4));
+            rect(x, y + 48, 64, 1.5, Rgb::mix(k.band, Rgb::hex(0xFFFFFF), 0.4));
             break;
         case LID:
-            rect(x, y, 64, 64, mix(k.staves, rgb(0xFFFFFF), 0.1));
+            rect(x, y, 64, 64, Rgb::mix(k.staves, Rgb::hex(0xFFFFFF), 0.1));
             cairo_set_line_width(cr, 4);
             cairo_new_path(cr);
             cairo_arc(cr, x + 32, y + 32, 27, 0, 2 * PI);
@@ -183,7 +161,7 @@ core::Ref<render::Image2D> atlas(const ThemeStyle& style) {
             cairo_stroke(cr);
             cairo_new_path(cr);
             cairo_arc(cr, x + 44, y + 24, 4, 0, 2 * PI);
-            color(shade(k.band, 0.8));
+            color(Rgb::shade(k.band, 0.8));
             cairo_fill(cr);
             break;
         case STONE:
@@ -191,7 +169,8 @@ core::Ref<render::Image2D> atlas(const ThemeStyle& style) {
             for (int i = 0; i < 40; ++i) {
                 cairo_new_path(cr);
                 cairo_arc(cr, x + s.next() * 64, y + s.next() * 64, 2 + s.next() * 6, 0, 2 * PI);
-                color(s.next() < 0.5 ? shade(k.stone, 0.82) : mix(k.stone, rgb(0xFFFFFF), 0.2), 0.6);
+                color(s.next() < 0.5 ? Rgb::shade(k.stone, 0.82) : Rgb::mix(k.stone, Rgb::hex(0xFFFFFF), 0.2),
+                      0.6);
                 cairo_fill(cr);
             }
             break;
@@ -199,14 +178,15 @@ core::Ref<render::Image2D> atlas(const ThemeStyle& style) {
             rect(x, y, 64, 64, k.straw);
             for (int i = 0; i < 70; ++i)
                 rect(x + s.next() * 64, y + s.next() * 64, 0.8 + s.next(), 5 + s.next() * 8,
-                     s.next() < 0.5 ? shade(k.straw, 0.8) : mix(k.straw, rgb(0xFFFFFF), 0.3), 0.8);
+                     s.next() < 0.5 ? Rgb::shade(k.straw, 0.8) : Rgb::mix(k.straw, Rgb::hex(0xFFFFFF), 0.3),
+                     0.8);
             break;
         case FOLIAGE:
             rect(x, y, 64, 64, k.foliage);
             for (int i = 0; i < 45; ++i) {
                 cairo_new_path(cr);
                 cairo_arc(cr, x + s.next() * 64, y + s.next() * 64, 2 + s.next() * 5, 0, 2 * PI);
-                color(s.next() < 0.55 ? k.foliageDark : mix(k.foliage, rgb(0xFFFFC0), 0.3), 0.7);
+                color(s.next() < 0.55 ? k.foliageDark : Rgb::mix(k.foliage, Rgb::hex(0xFFFFC0), 0.3), 0.7);
                 cairo_fill(cr);
             }
             break;
@@ -224,13 +204,13 @@ core::Ref<render::Image2D> atlas(const ThemeStyle& style) {
             }
             break;
         case RED:
-            rect(x, y, 64, 64, rgb(0xD8382E));
+            rect(x, y, 64, 64, Rgb::hex(0xD8382E));
             break;
         case WHITE:
-            rect(x, y, 64, 64, rgb(0xF4F4F2));
+            rect(x, y, 64, 64, Rgb::hex(0xF4F4F2));
             break;
         case DARK:
-            rect(x, y, 64, 64, rgb(0x2A2A2E));
+            rect(x, y, 64, 64, Rgb::hex(0x2A2A2E));
             break;
         case ACCENT:
             rect(x, y, 64, 64, k.accent);
@@ -238,21 +218,23 @@ core::Ref<render::Image2D> atlas(const ThemeStyle& style) {
         case CHECKER:
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j)
-                    rect(x + i * 16, y + j * 16, 16, 16, (i + j) % 2 ? rgb(0x1E1E22) : rgb(0xF6F6F4));
+                    rect(x + i * 16, y + j * 16, 16, 16,
+                         (i + j) % 2 ? Rgb::hex(0x1E1E22) : Rgb::hex(0xF6F6F4));
             break;
         case BEAMWOOD:
-            rect(x, y, 64, 64, mix(k.wood, rgb(0x8A5A30), 0.3));
+            rect(x, y, 64, 64, Rgb::mix(k.wood, Rgb::hex(0x8A5A30), 0.3));
             for (int i = 0; i < 40; ++i)
-                rect(x + s.next() * 64, y + s.next() * 64, 1, 10 + s.next() * 20, shade(k.wood, 0.75), 0.7);
+                rect(x + s.next() * 64, y + s.next() * 64, 1, 10 + s.next() * 20, Rgb::shade(k.wood, 0.75),
+                     0.7);
             break;
         case RUBBER:
-            rect(x, y, 64, 64, rgb(0x303236));
+            rect(x, y, 64, 64, Rgb::hex(0x303236));
             for (int i = 0; i < 8; ++i)
-                rect(x, y + i * 8 + 2, 64, 3, rgb(0x1C1D20));
+                rect(x, y + i * 8 + 2, 64, 3, Rgb::hex(0x1C1D20));
             break;
         default:
-            rect(x, y, 64, 64, rgb(0xF2C230));
-            rect(x, y + 40, 64, 24, rgb(0xD09A18));
+            rect(x, y, 64, 64, Rgb::hex(0xF2C230));
+            rect(x, y + 40, 64, 24, Rgb::hex(0xD09A18));
             break;
         }
         cairo_restore(cr);

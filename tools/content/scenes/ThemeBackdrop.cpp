@@ -1,10 +1,11 @@
 #include "ThemeBackdrop.h"
 
 #include "Canvas.h"
+#include "Rgb.h"
+#include "Scatter.h"
 #include "ThemeStyle.h"
 
 #include <cmath>
-#include <cstdint>
 #include <functional>
 
 namespace scenes {
@@ -15,33 +16,6 @@ const double W = ThemeBackdrop::WIDTH;
 const double H = ThemeBackdrop::HEIGHT;
 const double HZ = ThemeBackdrop::HORIZON;
 const double PI = 3.14159265358979323846;
-
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb rgb(unsigned int c) {
-    return {((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0};
-}
-Rgb mix(const Rgb& a, const Rgb& b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Rgb shade(const Rgb& a, double k) {
-    return {a.r * k, a.g * k, a.b * k};
-}
-
-// Positions that are the same on every run.
-class Scatter {
-public:
-    explicit Scatter(uint32_t seed) : state(seed) {}
-    double next() {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) / 16777216.0;
-    }
-
-private:
-    uint32_t state;
-};
 
 class Painter {
 public:
@@ -128,32 +102,32 @@ std::function<double(double)> waves(double base, double a1, int n1, double p1, d
 }
 
 void meadow(Painter& p, const ThemeStyle& s) {
-    const Rgb ground = rgb(s.ground), dark = rgb(s.groundDark), skyLow = rgb(s.skyBottom);
-    p.sky(rgb(s.skyTop), skyLow);
-    p.glow(560, 22, 60, rgb(0xFFF6C0), 0.8);
-    p.disc(560, 22, 13, rgb(s.accent));
+    const Rgb ground = Rgb::hex(s.ground), dark = Rgb::hex(s.groundDark), skyLow = Rgb::hex(s.skyBottom);
+    p.sky(Rgb::hex(s.skyTop), skyLow);
+    p.glow(560, 22, 60, Rgb::hex(0xFFF6C0), 0.8);
+    p.disc(560, 22, 13, Rgb::hex(s.accent));
     Scatter k(11);
     for (int i = 0; i < 14; ++i)
         p.cloud(k.next() * W, 8 + k.next() * 32, 0.45 + k.next() * 0.4, 0.9);
-    p.lowland(shade(dark, 0.8), mix(ground, skyLow, 0.45));
-    p.band(waves(HZ - 4, 16, 3, 0.4, 7, 11, 1.3), HZ + 6, mix(ground, skyLow, 0.55),
-           mix(ground, skyLow, 0.35), HZ - 20);
-    p.band(waves(HZ + 2, 10, 5, 2.0, 5, 17, 0.2), HZ + 14, mix(ground, skyLow, 0.2), ground, HZ - 8);
+    p.lowland(Rgb::shade(dark, 0.8), Rgb::mix(ground, skyLow, 0.45));
+    p.band(waves(HZ - 4, 16, 3, 0.4, 7, 11, 1.3), HZ + 6, Rgb::mix(ground, skyLow, 0.55),
+           Rgb::mix(ground, skyLow, 0.35), HZ - 20);
+    p.band(waves(HZ + 2, 10, 5, 2.0, 5, 17, 0.2), HZ + 14, Rgb::mix(ground, skyLow, 0.2), ground, HZ - 8);
     // Trees along the nearer hills.
     auto hill = waves(HZ + 2, 10, 5, 2.0, 5, 17, 0.2);
     for (int i = 0; i < 40; ++i) {
         double x = k.next() * W;
         double y = hill(x) + 1;
         double r = 3 + k.next() * 3;
-        p.disc(x, y - r, r, shade(dark, 0.85));
-        p.disc(x - r * 0.3, y - r * 1.3, r * 0.55, mix(dark, ground, 0.5));
+        p.disc(x, y - r, r, Rgb::shade(dark, 0.85));
+        p.disc(x - r * 0.3, y - r * 1.3, r * 0.55, Rgb::mix(dark, ground, 0.5));
     }
     // Fields far below: stripes of greens and yellow.
     for (int i = 0; i < 24; ++i) {
         double y = HZ + 16 + i * 8 + k.next() * 4;
-        const Rgb tones[3] = {mix(ground, dark, 0.3), mix(ground, rgb(0xE8E070), 0.35),
-                              mix(ground, dark, 0.6)};
-        Rgb t = mix(tones[i % 3], rgb(s.skyBottom), std::max(0.0, 0.4 - i * 0.03));
+        const Rgb tones[3] = {Rgb::mix(ground, dark, 0.3), Rgb::mix(ground, Rgb::hex(0xE8E070), 0.35),
+                              Rgb::mix(ground, dark, 0.6)};
+        Rgb t = Rgb::mix(tones[i % 3], Rgb::hex(s.skyBottom), std::max(0.0, 0.4 - i * 0.03));
         cairo_rectangle(p.cr, 0, y, W, 3 + i * 0.3);
         p.color(t, 0.35);
         cairo_fill(p.cr);
@@ -161,12 +135,12 @@ void meadow(Painter& p, const ThemeStyle& s) {
 }
 
 void desert(Painter& p, const ThemeStyle& s) {
-    const Rgb ground = rgb(s.ground), dark = rgb(s.groundDark), accent = rgb(s.accent),
-              skyLow = rgb(s.skyBottom);
-    p.sky(rgb(s.skyTop), skyLow);
-    p.glow(420, 26, 70, rgb(0xFFF0C0), 0.85);
-    p.disc(420, 26, 16, rgb(0xFFF4D0));
-    p.lowland(shade(dark, 0.85), mix(ground, skyLow, 0.4));
+    const Rgb ground = Rgb::hex(s.ground), dark = Rgb::hex(s.groundDark), accent = Rgb::hex(s.accent),
+              skyLow = Rgb::hex(s.skyBottom);
+    p.sky(Rgb::hex(s.skyTop), skyLow);
+    p.glow(420, 26, 70, Rgb::hex(0xFFF0C0), 0.85);
+    p.disc(420, 26, 16, Rgb::hex(0xFFF4D0));
+    p.lowland(Rgb::shade(dark, 0.85), Rgb::mix(ground, skyLow, 0.4));
     // Mesas on the horizon.
     Scatter k(5);
     for (int i = 0; i < 9; ++i) {
@@ -179,21 +153,22 @@ void desert(Painter& p, const ThemeStyle& s) {
                 cairo_line_to(p.cr, px + w, HZ - h);
                 cairo_line_to(p.cr, px + w + 8, HZ + 2);
                 cairo_close_path(p.cr);
-                p.vertical(HZ - h, mix(accent, skyLow, 0.35), HZ, mix(shade(accent, 0.75), skyLow, 0.3));
+                p.vertical(HZ - h, Rgb::mix(accent, skyLow, 0.35), HZ,
+                           Rgb::mix(Rgb::shade(accent, 0.75), skyLow, 0.3));
                 cairo_fill(p.cr);
                 cairo_rectangle(p.cr, px, HZ - h, w, 2.5);
-                p.color(mix(accent, rgb(0xFFFFFF), 0.3));
+                p.color(Rgb::mix(accent, Rgb::hex(0xFFFFFF), 0.3));
                 cairo_fill(p.cr);
             },
             x);
     }
-    p.band(waves(HZ + 3, 5, 4, 1.0, 3, 13, 2.0), HZ + 10, mix(ground, skyLow, 0.3), ground, HZ - 4);
+    p.band(waves(HZ + 3, 5, 4, 1.0, 3, 13, 2.0), HZ + 10, Rgb::mix(ground, skyLow, 0.3), ground, HZ - 4);
     // Dunes below, each lit on one side.
     for (int i = 0; i < 9; ++i) {
         double base = HZ + 20 + i * 20;
         p.band(waves(base, 6 + i, 2 + i % 3, i * 1.7, 3, 7 + i, i * 0.9), base + 24,
-               mix(mix(ground, rgb(0xFFF0C8), 0.25), skyLow, std::max(0.0, 0.3 - i * 0.04)),
-               mix(ground, dark, 0.5), base - 10);
+               Rgb::mix(Rgb::mix(ground, Rgb::hex(0xFFF0C8), 0.25), skyLow, std::max(0.0, 0.3 - i * 0.04)),
+               Rgb::mix(ground, dark, 0.5), base - 10);
     }
     // Cacti on the near dunes.
     for (int i = 0; i < 16; ++i) {
@@ -203,7 +178,7 @@ void desert(Painter& p, const ThemeStyle& s) {
                 cairo_rectangle(p.cr, px - 2 * sc, y - 14 * sc, 4 * sc, 14 * sc);
                 cairo_rectangle(p.cr, px - 6 * sc, y - 10 * sc, 3 * sc, 6 * sc);
                 cairo_rectangle(p.cr, px + 3 * sc, y - 12 * sc, 3 * sc, 6 * sc);
-                p.color(rgb(0x4F9A44));
+                p.color(Rgb::hex(0x4F9A44));
                 cairo_fill(p.cr);
             },
             x);
@@ -211,23 +186,23 @@ void desert(Painter& p, const ThemeStyle& s) {
 }
 
 void rails(Painter& p, const ThemeStyle& s) {
-    const Rgb ground = rgb(s.ground), dark = rgb(s.groundDark), skyLow = rgb(s.skyBottom);
-    p.sky(rgb(s.skyTop), skyLow);
+    const Rgb ground = Rgb::hex(s.ground), dark = Rgb::hex(s.groundDark), skyLow = Rgb::hex(s.skyBottom);
+    p.sky(Rgb::hex(s.skyTop), skyLow);
     Scatter k(5);
     for (int i = 0; i < 10; ++i)
         p.cloud(k.next() * W, 10 + k.next() * 28, 0.5 + k.next() * 0.5, 0.75);
-    p.lowland(shade(dark, 0.8), mix(ground, skyLow, 0.45));
+    p.lowland(Rgb::shade(dark, 0.8), Rgb::mix(ground, skyLow, 0.45));
     // The town on the horizon, windows lit here and there.
     for (double x = 0; x < W;) {
         double w = 14 + k.next() * 22, h = 10 + k.next() * 34;
-        Rgb wall = mix(dark, skyLow, 0.35 + k.next() * 0.25);
+        Rgb wall = Rgb::mix(dark, skyLow, 0.35 + k.next() * 0.25);
         cairo_rectangle(p.cr, x, HZ - h, w, h + 2);
         p.color(wall);
         cairo_fill(p.cr);
         for (double wy = HZ - h + 3; wy < HZ - 3; wy += 5)
             for (double wx = x + 2; wx < x + w - 3; wx += 4) {
                 cairo_rectangle(p.cr, wx, wy, 2, 2.5);
-                p.color(mix(wall, rgb(0xFFF0B0), k.next() < 0.25 ? 0.7 : 0.12));
+                p.color(Rgb::mix(wall, Rgb::hex(0xFFF0B0), k.next() < 0.25 ? 0.7 : 0.12));
                 cairo_fill(p.cr);
             }
         x += w + 1 + k.next() * 3;
@@ -238,31 +213,31 @@ void rails(Painter& p, const ThemeStyle& s) {
         p.wrapped(
             [&](double px) {
                 cairo_rectangle(p.cr, px, HZ - 52, 5, 52);
-                p.color(mix(dark, skyLow, 0.3));
+                p.color(Rgb::mix(dark, skyLow, 0.3));
                 cairo_fill(p.cr);
                 cairo_rectangle(p.cr, px - 1, HZ - 54, 7, 3);
-                p.color(rgb(s.accent));
+                p.color(Rgb::hex(s.accent));
                 cairo_fill(p.cr);
             },
             x);
-        p.glow(x + 2.5, HZ - 60, 10, rgb(0xFFFFFF), 0.4);
+        p.glow(x + 2.5, HZ - 60, 10, Rgb::hex(0xFFFFFF), 0.4);
     }
     // Tracks and yards below.
     for (int i = 0; i < 14; ++i) {
         double y = HZ + 14 + i * 13;
         cairo_rectangle(p.cr, 0, y, W, 4 + i * 0.4);
-        p.color(shade(rgb(0x6A4A30), 0.9), 0.5);
+        p.color(Rgb::shade(Rgb::hex(0x6A4A30), 0.9), 0.5);
         cairo_fill(p.cr);
         for (int r = 0; r < 2; ++r) {
             cairo_rectangle(p.cr, 0, y + r * (2.5 + i * 0.25), W, 0.8 + i * 0.05);
-            p.color(rgb(0xC8CCD2), 0.8);
+            p.color(Rgb::hex(0xC8CCD2), 0.8);
             cairo_fill(p.cr);
         }
     }
     for (int i = 0; i < 30; ++i) {
         double x = k.next() * W, y = HZ + 20 + k.next() * 170, sc = 0.6 + (y - HZ) / 120.0;
         const unsigned int colours[3] = {s.accent, 0x3A6AB0, 0xE0A030};
-        Rgb box = rgb(colours[i % 3]);
+        Rgb box = Rgb::hex(colours[i % 3]);
         p.wrapped(
             [&](double px) {
                 cairo_rectangle(p.cr, px, y - 5 * sc, 16 * sc, 5 * sc);
@@ -274,17 +249,17 @@ void rails(Painter& p, const ThemeStyle& s) {
 }
 
 void ice(Painter& p, const ThemeStyle& s) {
-    const Rgb ground = rgb(s.ground), dark = rgb(s.groundDark), accent = rgb(s.accent),
-              skyLow = rgb(s.skyBottom);
-    p.sky(rgb(s.skyTop), skyLow);
-    p.lowland(mix(dark, accent, 0.25), mix(ground, skyLow, 0.3));
+    const Rgb ground = Rgb::hex(s.ground), dark = Rgb::hex(s.groundDark), accent = Rgb::hex(s.accent),
+              skyLow = Rgb::hex(s.skyBottom);
+    p.sky(Rgb::hex(s.skyTop), skyLow);
+    p.lowland(Rgb::mix(dark, accent, 0.25), Rgb::mix(ground, skyLow, 0.3));
     Scatter k(23);
     // Mountains with snow caps.
     for (int layer = 0; layer < 2; ++layer)
         for (int i = 0; i < 12; ++i) {
             double x = k.next() * W, h = (layer ? 18 : 30) + k.next() * (layer ? 16 : 26),
                    w = 40 + k.next() * 50;
-            Rgb body = layer ? mix(accent, skyLow, 0.25) : mix(accent, skyLow, 0.55);
+            Rgb body = layer ? Rgb::mix(accent, skyLow, 0.25) : Rgb::mix(accent, skyLow, 0.55);
             p.wrapped(
                 [&](double px) {
                     cairo_new_path(p.cr);
@@ -292,7 +267,7 @@ void ice(Painter& p, const ThemeStyle& s) {
                     cairo_line_to(p.cr, px, HZ - h);
                     cairo_line_to(p.cr, px + w, HZ + 3);
                     cairo_close_path(p.cr);
-                    p.vertical(HZ - h, body, HZ, shade(body, 0.8));
+                    p.vertical(HZ - h, body, HZ, Rgb::shade(body, 0.8));
                     cairo_fill(p.cr);
                     const double c = 0.35;
                     cairo_new_path(p.cr);
@@ -303,16 +278,16 @@ void ice(Painter& p, const ThemeStyle& s) {
                     cairo_line_to(p.cr, px, HZ - h + (h + 3) * c);
                     cairo_line_to(p.cr, px - w * c * 0.4, HZ - h + (h + 3) * c * 0.75);
                     cairo_close_path(p.cr);
-                    p.color(rgb(0xFFFFFF));
+                    p.color(Rgb::hex(0xFFFFFF));
                     cairo_fill(p.cr);
                 },
                 x);
         }
-    p.band(waves(HZ + 3, 4, 6, 0.5, 2, 19, 1.0), HZ + 9, mix(ground, dark, 0.3), ground, HZ - 2);
+    p.band(waves(HZ + 3, 4, 6, 0.5, 2, 19, 1.0), HZ + 9, Rgb::mix(ground, dark, 0.3), ground, HZ - 2);
     // Ice floes and cracks far below.
     for (int i = 0; i < 60; ++i) {
         double x = k.next() * W, y = HZ + 12 + k.next() * 185, w = 8 + k.next() * 30, h = 2 + (y - HZ) / 40.0;
-        Rgb floe = mix(rgb(0xFFFFFF), accent, 0.15 + k.next() * 0.2);
+        Rgb floe = Rgb::mix(Rgb::hex(0xFFFFFF), accent, 0.15 + k.next() * 0.2);
         p.wrapped(
             [&](double px) {
                 cairo_rectangle(p.cr, px, y, w, h);
@@ -326,13 +301,13 @@ void ice(Painter& p, const ThemeStyle& s) {
 }
 
 void night(Painter& p, const ThemeStyle& s) {
-    const Rgb ground = rgb(s.ground), dark = rgb(s.groundDark), accent = rgb(s.accent),
-              skyLow = rgb(s.skyBottom);
-    p.sky(rgb(s.skyTop), skyLow);
+    const Rgb ground = Rgb::hex(s.ground), dark = Rgb::hex(s.groundDark), accent = Rgb::hex(s.accent),
+              skyLow = Rgb::hex(s.skyBottom);
+    p.sky(Rgb::hex(s.skyTop), skyLow);
     Scatter k(7);
     for (int i = 0; i < 260; ++i)
         p.disc(k.next() * W, k.next() * (HZ - 6), 0.4 + k.next() * 0.9, {1, 1, 1}, 0.35 + k.next() * 0.6);
-    p.glow(600, 24, 45, mix(accent, skyLow, 0.5), 0.7);
+    p.glow(600, 24, 45, Rgb::mix(accent, skyLow, 0.5), 0.7);
     cairo_push_group(p.cr);
     p.disc(600, 24, 12, accent);
     cairo_set_operator(p.cr, CAIRO_OPERATOR_CLEAR);
@@ -340,9 +315,9 @@ void night(Painter& p, const ThemeStyle& s) {
     cairo_set_operator(p.cr, CAIRO_OPERATOR_OVER);
     cairo_pop_group_to_source(p.cr);
     cairo_paint(p.cr);
-    p.lowland(shade(dark, 0.7), mix(ground, skyLow, 0.25));
-    p.band(waves(HZ - 3, 14, 3, 1.2, 6, 9, 0.4), HZ + 6, mix(ground, skyLow, 0.35), mix(ground, skyLow, 0.15),
-           HZ - 18);
+    p.lowland(Rgb::shade(dark, 0.7), Rgb::mix(ground, skyLow, 0.25));
+    p.band(waves(HZ - 3, 14, 3, 1.2, 6, 9, 0.4), HZ + 6, Rgb::mix(ground, skyLow, 0.35),
+           Rgb::mix(ground, skyLow, 0.15), HZ - 18);
     auto hill = waves(HZ + 3, 9, 5, 4.0, 4, 15, 2.2);
     p.band(hill, HZ + 14, ground, dark, HZ - 6);
     // Houses with lit windows on the hills, fireflies below.
@@ -351,26 +326,26 @@ void night(Painter& p, const ThemeStyle& s) {
         p.wrapped(
             [&](double px) {
                 cairo_rectangle(p.cr, px - 5, y - 7, 10, 7);
-                p.color(shade(dark, 0.8));
+                p.color(Rgb::shade(dark, 0.8));
                 cairo_fill(p.cr);
                 cairo_new_path(p.cr);
                 cairo_move_to(p.cr, px - 6.5, y - 6.5);
                 cairo_line_to(p.cr, px, y - 11);
                 cairo_line_to(p.cr, px + 6.5, y - 6.5);
                 cairo_close_path(p.cr);
-                p.color(shade(dark, 0.6));
+                p.color(Rgb::shade(dark, 0.6));
                 cairo_fill(p.cr);
                 cairo_rectangle(p.cr, px - 3, y - 5, 2, 2);
                 cairo_rectangle(p.cr, px + 1, y - 5, 2, 2);
-                p.color(rgb(0xFFD870));
+                p.color(Rgb::hex(0xFFD870));
                 cairo_fill(p.cr);
             },
             x);
     }
     for (int i = 0; i < 50; ++i) {
         double x = k.next() * W, y = HZ + 18 + k.next() * 180;
-        p.glow(x, y, 4 + (y - HZ) / 50.0, rgb(0xF0FF90), 0.5);
-        p.disc(x, y, 0.8, rgb(0xF8FFC0));
+        p.glow(x, y, 4 + (y - HZ) / 50.0, Rgb::hex(0xF0FF90), 0.5);
+        p.disc(x, y, 0.8, Rgb::hex(0xF8FFC0));
     }
 }
 
