@@ -35,15 +35,16 @@ protected:
 
 TEST_F(M3GAppearanceParserTest, AppearancesHoldEveryComponent) {
     M3GBuilder file;
-    uint32_t image = file.add(IMAGE2D, S::image(99, 1, 1, {1, 2, 3}));
-    uint32_t texture = file.add(TEXTURE2D, S::texture(image));
-    uint32_t compositing = file.add(COMPOSITING_MODE, S::compositingMode(64));
-    uint32_t fog = file.add(FOG, S::linearFog(1, 2));
-    uint32_t polygon = file.add(POLYGON_MODE, S::polygonMode());
-    uint32_t material = file.add(MATERIAL, S::material());
-    file.add(APPEARANCE, S::appearance(0xC1, compositing, fog, polygon, material, {texture, texture}));
+    uint32_t image = file.add(M3GScenes::IMAGE2D, S::image(99, 1, 1, {1, 2, 3}));
+    uint32_t texture = file.add(M3GScenes::TEXTURE2D, S::texture(image));
+    uint32_t compositing = file.add(M3GScenes::COMPOSITING_MODE, S::compositingMode(64));
+    uint32_t fog = file.add(M3GScenes::FOG, S::linearFog(1, 2));
+    uint32_t polygon = file.add(M3GScenes::POLYGON_MODE, S::polygonMode());
+    uint32_t material = file.add(M3GScenes::MATERIAL, S::material());
+    file.add(M3GScenes::APPEARANCE,
+             S::appearance(0xC1, compositing, fog, polygon, material, {texture, texture}));
     // An empty first unit: the texture keeps the second.
-    file.add(APPEARANCE, S::appearance(0x3F, 0, 0, 0, 0, {0, texture}));
+    file.add(M3GScenes::APPEARANCE, S::appearance(0x3F, 0, 0, 0, 0, {0, texture}));
     load(file);
     ASSERT_EQ(2, objects.size);
     render::Appearance* full = root<render::Appearance>(0);
@@ -64,18 +65,18 @@ TEST_F(M3GAppearanceParserTest, AppearancesHoldEveryComponent) {
     EXPECT_EQ(nullptr, sparse->textures[0].get());
     EXPECT_EQ(full->textures[0].get(), sparse->textures[1].get());
 
-    EXPECT_EQ("Appearance layer is not correct.", errorOfRecord(APPEARANCE, S::appearance(0xC0)));
-    EXPECT_EQ("Appearance layer is not correct.", errorOfRecord(APPEARANCE, S::appearance(0x40)));
+    EXPECT_EQ("Appearance layer is not correct.", errorOfRecord(M3GScenes::APPEARANCE, S::appearance(0xC0)));
+    EXPECT_EQ("Appearance layer is not correct.", errorOfRecord(M3GScenes::APPEARANCE, S::appearance(0x40)));
 }
 
 TEST_F(M3GAppearanceParserTest, StateObjectsTakeTheirFields) {
     M3GBuilder file;
-    file.add(COMPOSITING_MODE, S::compositingMode(66, 128));
-    file.add(COMPOSITING_MODE, S::compositingMode(68, 255));
-    file.add(FOG, S::linearFog(1.5f, 20));
-    file.add(FOG, M3GRecord().object3D().rgb(1, 2, 3).byte(80).f32(0.25f));
-    file.add(POLYGON_MODE, S::polygonMode(162, 164, 169));
-    file.add(MATERIAL, S::material(0x10203040u));
+    file.add(M3GScenes::COMPOSITING_MODE, S::compositingMode(66, 128));
+    file.add(M3GScenes::COMPOSITING_MODE, S::compositingMode(68, 255));
+    file.add(M3GScenes::FOG, S::linearFog(1.5f, 20));
+    file.add(M3GScenes::FOG, M3GRecord().object3D().rgb(1, 2, 3).byte(80).f32(0.25f));
+    file.add(M3GScenes::POLYGON_MODE, S::polygonMode(162, 164, 169));
+    file.add(M3GScenes::MATERIAL, S::material(0x10203040u));
     load(file);
     ASSERT_EQ(6, objects.size);
 
@@ -124,21 +125,23 @@ TEST_F(M3GAppearanceParserTest, StateObjectRecordsAreChecked) {
         M3GRecord record;
         const char* message;
     } cases[] = {
-        {"blending 69", COMPOSITING_MODE, S::compositingMode(69),
+        {"blending 69", M3GScenes::COMPOSITING_MODE, S::compositingMode(69),
          "CompositingMode blending mode is not correct."},
-        {"blending 63", COMPOSITING_MODE, S::compositingMode(63),
+        {"blending 63", M3GScenes::COMPOSITING_MODE, S::compositingMode(63),
          "CompositingMode blending mode is not correct."},
-        {"fog mode 82", FOG, M3GRecord().object3D().rgb(1, 2, 3).byte(82),
+        {"fog mode 82", M3GScenes::FOG, M3GRecord().object3D().rgb(1, 2, 3).byte(82),
          "Fog mode must be render::Fog::EXPONENTIAL or render::Fog::LINEAR."},
-        {"zero density", FOG, M3GRecord().object3D().rgb(1, 2, 3).byte(80).f32(0),
+        {"zero density", M3GScenes::FOG, M3GRecord().object3D().rgb(1, 2, 3).byte(80).f32(0),
          "Exponential fog density not greater than zero."},
-        {"negative density", FOG, M3GRecord().object3D().rgb(1, 2, 3).byte(80).f32(-1),
+        {"negative density", M3GScenes::FOG, M3GRecord().object3D().rgb(1, 2, 3).byte(80).f32(-1),
          "Exponential fog density not greater than zero."},
-        {"culling 163", POLYGON_MODE, S::polygonMode(163), "Polygon mode culling not correct value."},
-        {"shading 166", POLYGON_MODE, S::polygonMode(160, 166), "Polygon mode shading not correct value."},
-        {"winding 170", POLYGON_MODE, S::polygonMode(160, 165, 170),
+        {"culling 163", M3GScenes::POLYGON_MODE, S::polygonMode(163),
+         "Polygon mode culling not correct value."},
+        {"shading 166", M3GScenes::POLYGON_MODE, S::polygonMode(160, 166),
+         "Polygon mode shading not correct value."},
+        {"winding 170", M3GScenes::POLYGON_MODE, S::polygonMode(160, 165, 170),
          "Polygon mode winding not correct value."},
-        {"background mode X 34", BACKGROUND,
+        {"background mode X 34", M3GScenes::BACKGROUND,
          M3GRecord()
              .object3D()
              .rgba(0, 0, 0, 0)
@@ -152,7 +155,7 @@ TEST_F(M3GAppearanceParserTest, StateObjectRecordsAreChecked) {
              .boolean(true)
              .boolean(true),
          "Background image mode X is not valid enum value."},
-        {"background mode Y 31", BACKGROUND,
+        {"background mode Y 31", M3GScenes::BACKGROUND,
          M3GRecord()
              .object3D()
              .rgba(0, 0, 0, 0)
@@ -175,9 +178,9 @@ TEST_F(M3GAppearanceParserTest, StateObjectRecordsAreChecked) {
 
 TEST_F(M3GAppearanceParserTest, BackgroundsWithAnImageCropTheWholeImage) {
     M3GBuilder file;
-    uint32_t image = file.add(IMAGE2D, S::image(100, 3, 2, Bytes(24, 7)));
-    file.add(BACKGROUND, S::background(image, 0x11223344u));
-    file.add(BACKGROUND, S::background(0));
+    uint32_t image = file.add(M3GScenes::IMAGE2D, S::image(100, 3, 2, Bytes(24, 7)));
+    file.add(M3GScenes::BACKGROUND, S::background(image, 0x11223344u));
+    file.add(M3GScenes::BACKGROUND, S::background(0));
     load(file);
     ASSERT_EQ(2, objects.size);
     render::Background* pictured = root<render::Background>(0);
@@ -200,10 +203,10 @@ TEST_F(M3GAppearanceParserTest, BackgroundsWithAnImageCropTheWholeImage) {
 
 TEST_F(M3GAppearanceParserTest, ImagesHoldExactlyTheirPixels) {
     M3GBuilder file;
-    file.add(IMAGE2D, S::mutableImage(99, 4, 4));
-    file.add(IMAGE2D, S::image(99, 2, 1, {1, 2, 3, 4, 5, 6}));
+    file.add(M3GScenes::IMAGE2D, S::mutableImage(99, 4, 4));
+    file.add(M3GScenes::IMAGE2D, S::image(99, 2, 1, {1, 2, 3, 4, 5, 6}));
     // Two palette entries of four bytes; the palette is padded, never read past.
-    file.add(IMAGE2D, S::image(100, 2, 1, {1, 0}, {10, 11, 12, 13, 20, 21, 22, 23}));
+    file.add(M3GScenes::IMAGE2D, S::image(100, 2, 1, {1, 0}, {10, 11, 12, 13, 20, 21, 22, 23}));
     load(file);
     ASSERT_EQ(3, objects.size);
     render::Image2D* blank = root<render::Image2D>(0);
@@ -243,19 +246,19 @@ TEST_F(M3GAppearanceParserTest, ImageRecordsAreChecked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.message, errorOfRecord(IMAGE2D, c.record));
+        EXPECT_EQ(c.message, errorOfRecord(M3GScenes::IMAGE2D, c.record));
     }
     // 16384 is a side an image may have.
     M3GBuilder wide;
-    wide.add(IMAGE2D, S::image(99, 16384, 1, Bytes(16384 * 3, 9)));
+    wide.add(M3GScenes::IMAGE2D, S::image(99, 16384, 1, Bytes(16384 * 3, 9)));
     load(wide);
     EXPECT_EQ(1, objects.size);
 }
 
 TEST_F(M3GAppearanceParserTest, TexturesComeFromTheEnginesRendererWithTheirImage) {
     M3GBuilder file;
-    uint32_t image = file.add(IMAGE2D, S::image(99, 3, 2, Bytes(18, 5)));
-    file.add(TEXTURE2D, S::texture(image, 240, 241, 227, 209, 210));
+    uint32_t image = file.add(M3GScenes::IMAGE2D, S::image(99, 3, 2, Bytes(18, 5)));
+    file.add(M3GScenes::TEXTURE2D, S::texture(image, 240, 241, 227, 209, 210));
     load(file);
     ASSERT_EQ(1, objects.size);
     auto* texture = dynamic_cast<headless::HeadlessTexture2D*>(objects[0].get());
@@ -292,16 +295,18 @@ TEST_F(M3GAppearanceParserTest, TextureRecordsAreCheckedInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M3GBuilder file;
-        file.add(IMAGE2D, S::image(99, 1, 1, {1, 2, 3}));
-        file.add(MATERIAL, S::material());
-        file.add(TEXTURE2D, S::texture(c.image, c.wrapS, c.wrapT, c.blending, c.levelFilter, c.imageFilter));
+        file.add(M3GScenes::IMAGE2D, S::image(99, 1, 1, {1, 2, 3}));
+        file.add(M3GScenes::MATERIAL, S::material());
+        file.add(M3GScenes::TEXTURE2D,
+                 S::texture(c.image, c.wrapS, c.wrapT, c.blending, c.levelFilter, c.imageFilter));
         EXPECT_EQ(c.message, errorOf(file));
     }
 }
 
 TEST_F(M3GAppearanceParserTest, AnimationControllersKeepTheirIntervalSpeedAndWeight) {
     M3GBuilder file;
-    file.add(ANIMATION_CONTROLLER, M3GRecord().object3D().f32(2).f32(0).i32(50).i32(50).f32(1.5f).i32(-7));
+    file.add(M3GScenes::ANIMATION_CONTROLLER,
+             M3GRecord().object3D().f32(2).f32(0).i32(50).i32(50).f32(1.5f).i32(-7));
     load(file);
     auto* controller = root<render::AnimationController>();
     ASSERT_NE(nullptr, controller);
@@ -313,11 +318,11 @@ TEST_F(M3GAppearanceParserTest, AnimationControllersKeepTheirIntervalSpeedAndWei
     EXPECT_EQ(-7, controller->referenceWorldTime);
 
     EXPECT_EQ("AnimationController start time is greater than end time.",
-              errorOfRecord(ANIMATION_CONTROLLER, S::animationController(1, 1, 100, 50)));
+              errorOfRecord(M3GScenes::ANIMATION_CONTROLLER, S::animationController(1, 1, 100, 50)));
     EXPECT_EQ("AnimationController start time is greater than end time.",
-              errorOfRecord(ANIMATION_CONTROLLER, S::animationController(1, 1, 0, -1)));
+              errorOfRecord(M3GScenes::ANIMATION_CONTROLLER, S::animationController(1, 1, 0, -1)));
     EXPECT_EQ("AnimationController weight less than 0.",
-              errorOfRecord(ANIMATION_CONTROLLER, S::animationController(1, -0.5f, 0, 1)));
+              errorOfRecord(M3GScenes::ANIMATION_CONTROLLER, S::animationController(1, -0.5f, 0, 1)));
 }
 
 // A KeyframeSequence record made field by field.
@@ -386,12 +391,14 @@ TEST_F(M3GAppearanceParserTest, KeyframeSequencesAreCheckedInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.message, errorOfRecord(KEYFRAME_SEQUENCE, c.record));
+        EXPECT_EQ(c.message, errorOfRecord(M3GScenes::KEYFRAME_SEQUENCE, c.record));
     }
     for (unsigned encoding : {0u, 1u, 2u}) {
         SCOPED_TRACE(encoding);
         M3GBuilder file;
-        file.add(KEYFRAME_SEQUENCE, with([&](Sequence& s) { s.encoding = encoding, s.times = {5, 5}; }));
+        file.add(M3GScenes::KEYFRAME_SEQUENCE, with([&](Sequence& s) {
+                     s.encoding = encoding, s.times = {5, 5};
+                 }));
         load(file);
         EXPECT_EQ(1, objects.size);
     }
@@ -451,11 +458,11 @@ TEST_F(M3GAppearanceParserTest, QuantisedKeyframesScaleFromTheirBias) {
     M3GRecord bytes;
     bytes.object3D().byte(176).byte(192).byte(1).u32(10).u32(0).u32(1).u32(1).u32(2).f32(1).f32(2);
     bytes.u32(0).byte(255).u32(10).byte(0);
-    file.add(KEYFRAME_SEQUENCE, bytes);
+    file.add(M3GScenes::KEYFRAME_SEQUENCE, bytes);
     M3GRecord words;
     words.object3D().byte(176).byte(193).byte(2).u32(10).u32(0).u32(0).u32(1).u32(1).f32(1).f32(2);
     words.u32(0).u16(65535);
-    file.add(KEYFRAME_SEQUENCE, words);
+    file.add(M3GScenes::KEYFRAME_SEQUENCE, words);
     load(file);
     ASSERT_EQ(2, objects.size);
     auto* byteSequence = root<render::KeyframeSequence>(0);
@@ -475,10 +482,10 @@ TEST_F(M3GAppearanceParserTest, QuantisedKeyframesScaleFromTheirBias) {
 TEST_F(M3GAppearanceParserTest, LoopOfDurationZeroAnimatesWithoutDividing) {
     M3GBuilder file;
     uint32_t sequence =
-        file.add(KEYFRAME_SEQUENCE, S::keyframes(176, 193, 0, 3, {0, 10}, {1, 2, 3, 4, 5, 6}));
-    uint32_t controller = file.add(ANIMATION_CONTROLLER, S::animationController());
-    uint32_t track = file.add(ANIMATION_TRACK, S::animationTrack(sequence, controller, 275));
-    file.add(GROUP, M3GRecord().object3D(0, {track}).noTransform().node().u32Array({}));
+        file.add(M3GScenes::KEYFRAME_SEQUENCE, S::keyframes(176, 193, 0, 3, {0, 10}, {1, 2, 3, 4, 5, 6}));
+    uint32_t controller = file.add(M3GScenes::ANIMATION_CONTROLLER, S::animationController());
+    uint32_t track = file.add(M3GScenes::ANIMATION_TRACK, S::animationTrack(sequence, controller, 275));
+    file.add(M3GScenes::GROUP, M3GRecord().object3D(0, {track}).noTransform().node().u32Array({}));
     load(file);
     render::Group* group = root<render::Group>();
     ASSERT_NE(nullptr, group);
@@ -516,13 +523,13 @@ TEST_F(M3GAppearanceParserTest, AnimationTracksMustFitTheirProperty) {
         SCOPED_TRACE(std::to_string(c.property) + " with " + std::to_string(c.components));
         M3GBuilder file;
         std::vector<float> values(2 * c.components, 0.5f);
-        uint32_t sequence = file.add(KEYFRAME_SEQUENCE,
+        uint32_t sequence = file.add(M3GScenes::KEYFRAME_SEQUENCE,
                                      S::keyframes(c.interpolation, 192, 10, c.components, {0, 10}, values));
-        file.add(ANIMATION_TRACK, S::animationTrack(sequence, 0, c.property));
+        file.add(M3GScenes::ANIMATION_TRACK, S::animationTrack(sequence, 0, c.property));
         EXPECT_EQ(c.message, errorOf(file));
     }
     M3GBuilder noSequence;
-    noSequence.add(ANIMATION_TRACK, S::animationTrack(0, 0, 256));
+    noSequence.add(M3GScenes::ANIMATION_TRACK, S::animationTrack(0, 0, 256));
     EXPECT_EQ("KeyframeSequence is 0 in AnimationTrack.", errorOf(noSequence));
 }
 

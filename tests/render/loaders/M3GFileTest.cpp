@@ -112,7 +112,7 @@ TEST_F(M3GFileTest, AuthoringFieldMustMatchTheHeaderLength) {
 
 TEST_F(M3GFileTest, ApproximateContentSizeThatDiffersOnlyWarns) {
     M3GBuilder file;
-    file.add(GROUP, group());
+    file.add(M3GScenes::GROUP, group());
     file.approximateContentSize = 5;
     movra_test::LogCapture log;
     load(file);
@@ -125,7 +125,7 @@ TEST_F(M3GFileTest, ApproximateContentSizeThatDiffersOnlyWarns) {
 
 TEST_F(M3GFileTest, ChecksumsAreNotVerified) {
     M3GBuilder file;
-    file.add(GROUP, group());
+    file.add(M3GScenes::GROUP, group());
     Bytes bytes = file.build();
     size_t headerEnd = 12 + 13 + 5 + 11 + file.authoring.size() + 1;
     for (size_t at : {headerEnd - 4, bytes.size() - 4})
@@ -137,15 +137,15 @@ TEST_F(M3GFileTest, ChecksumsAreNotVerified) {
 TEST_F(M3GFileTest, CompressedSectionMustInflateToItsDeclaredLength) {
     M3GBuilder exact;
     exact.section(M3GBuilder::ZLIB);
-    uint32_t first = exact.add(GROUP, group());
-    exact.add(GROUP, group({first}));
+    uint32_t first = exact.add(M3GScenes::GROUP, group());
+    exact.add(M3GScenes::GROUP, group({first}));
     exact.section(M3GBuilder::ZLIB);
-    exact.add(GROUP, group());
+    exact.add(M3GScenes::GROUP, group());
     load(exact);
     ASSERT_EQ(2, objects.size);
     EXPECT_EQ(1, root<render::Group>(0)->getChildCount());
 
-    Bytes data = M3GBuilder::chunk(GROUP, group().data);
+    Bytes data = M3GBuilder::chunk(M3GScenes::GROUP, group().data);
     auto file = [&](uint32_t declared) {
         M3GBuilder builder;
         builder.rawSection(M3GBuilder::compressedSection(data, declared));
@@ -158,7 +158,7 @@ TEST_F(M3GFileTest, CompressedSectionMustInflateToItsDeclaredLength) {
 }
 
 TEST_F(M3GFileTest, SectionFramingIsCheckedBeforeAnythingIsRead) {
-    Bytes data = M3GBuilder::chunk(GROUP, group().data);
+    Bytes data = M3GBuilder::chunk(M3GScenes::GROUP, group().data);
     Bytes garbage(40, 0x5A);
     auto framed = [](int scheme, const Bytes& payload, uint32_t total, uint32_t uncompressed) {
         M3GRecord section;
@@ -212,13 +212,14 @@ TEST_F(M3GFileTest, ChunksStayInsideTheirSectionAndTheirLength) {
          "Object type is not valid in object chunk."},
         {"header type", chunkWithLength(0, length, record), "Object type is not valid in object chunk."},
         {"type 23", chunkWithLength(23, length, record), "Object type is not valid in object chunk."},
-        {"length beyond the section", chunkWithLength(GROUP, length + 1, record), "Object size too big."},
+        {"length beyond the section", chunkWithLength(M3GScenes::GROUP, length + 1, record),
+         "Object size too big."},
         // The section holds the whole record; its chunk does not.
-        {"record longer than its chunk", chunks({chunkWithLength(GROUP, length - 1, record), Bytes(1, 0)}),
-         "Small stream buffer"},
-        {"record shorter than its chunk", chunkWithLength(GROUP, length + 1, padded),
+        {"record longer than its chunk",
+         chunks({chunkWithLength(M3GScenes::GROUP, length - 1, record), Bytes(1, 0)}), "Small stream buffer"},
+        {"record shorter than its chunk", chunkWithLength(M3GScenes::GROUP, length + 1, padded),
          "Object size mismatch."},
-        {"sprite", chunkWithLength(SPRITE, 0, {}), "No implementation yet."},
+        {"sprite", chunkWithLength(M3GScenes::SPRITE, 0, {}), "No implementation yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,9 +231,9 @@ TEST_F(M3GFileTest, ChunksStayInsideTheirSectionAndTheirLength) {
 
 TEST_F(M3GFileTest, RootsAreTheObjectsNothingRefersTo) {
     M3GBuilder file;
-    uint32_t inner = file.add(GROUP, group());
-    file.add(GROUP, M3GRecord().nodeBase(7).u32Array({inner}));
-    file.add(GROUP, M3GRecord().nodeBase(8).u32Array({}));
+    uint32_t inner = file.add(M3GScenes::GROUP, group());
+    file.add(M3GScenes::GROUP, M3GRecord().nodeBase(7).u32Array({inner}));
+    file.add(M3GScenes::GROUP, M3GRecord().nodeBase(8).u32Array({}));
     load(file);
     ASSERT_EQ(2, objects.size);
     render::Group* first = root<render::Group>(0);
@@ -261,7 +262,7 @@ protected:
     M3GBuilder chained(const std::string& next) {
         M3GBuilder file;
         uint32_t reference = file.externalReference(next);
-        file.add(GROUP, group({reference}));
+        file.add(M3GScenes::GROUP, group({reference}));
         return file;
     }
 };
@@ -270,7 +271,7 @@ TEST_F(M3GExternalReferenceTest, UnusedPlaceholdersAreRootsAndTheirFilesAreNever
     M3GBuilder file;
     file.externalReference("missing.m3g");
     file.externalReference("deeper/missing.png");
-    file.add(GROUP, group());
+    file.add(M3GScenes::GROUP, group());
     write("scenes/main.m3g", file);
     loadFile("scenes/main.m3g");
     ASSERT_EQ(3, objects.size);
@@ -292,8 +293,8 @@ TEST_F(M3GExternalReferenceTest, UnusedPlaceholdersAreRootsAndTheirFilesAreNever
 
 TEST_F(M3GExternalReferenceTest, ReferencedFileGivesItsFirstObject) {
     M3GBuilder leaf;
-    leaf.add(GROUP, M3GRecord().nodeBase(42).u32Array({}));
-    leaf.add(GROUP, group());
+    leaf.add(M3GScenes::GROUP, M3GRecord().nodeBase(42).u32Array({}));
+    leaf.add(M3GScenes::GROUP, group());
     write("scenes/leaf.m3g", leaf);
     write("scenes/main.m3g", chained("leaf.m3g"));
     loadFile("scenes/main.m3g");
@@ -338,7 +339,7 @@ TEST_F(M3GExternalReferenceTest, SectionHoldsOnlyExternalReferences) {
         Bytes chunk;
         const char* message;
     } cases[] = {
-        {"group chunk", M3GBuilder::chunk(GROUP, group().data),
+        {"group chunk", M3GBuilder::chunk(M3GScenes::GROUP, group().data),
          "Object type is not \"external reference\" in the object chunk of external references section."},
         {"length beyond the section", M3GRecord().byte(255).u32(7).raw(uri).data,
          "\"External reference\" object size too big."},
@@ -368,7 +369,7 @@ TEST_F(M3GExternalReferenceTest, ReferencesNestAtMostEightDeep) {
     for (int i = 0; i < 9; ++i)
         write("chain" + std::to_string(i) + ".m3g", chained("chain" + std::to_string(i + 1) + ".m3g"));
     M3GBuilder last;
-    last.add(GROUP, group());
+    last.add(M3GScenes::GROUP, group());
     write("chain9.m3g", last);
 
     loadFile("chain1.m3g");

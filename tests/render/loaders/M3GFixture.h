@@ -20,32 +20,6 @@ using movra_test::M3GBuilder;
 using movra_test::M3GRecord;
 using movra_test::M3GScenes;
 
-// Object types of the chunks.
-enum M3GType {
-    ANIMATION_CONTROLLER = 1,
-    ANIMATION_TRACK = 2,
-    APPEARANCE = 3,
-    BACKGROUND = 4,
-    CAMERA = 5,
-    COMPOSITING_MODE = 6,
-    FOG = 7,
-    POLYGON_MODE = 8,
-    GROUP = 9,
-    IMAGE2D = 10,
-    TRIANGLE_STRIP_ARRAY = 11,
-    LIGHT = 12,
-    MATERIAL = 13,
-    MESH = 14,
-    MORPHING_MESH = 15,
-    SKINNED_MESH = 16,
-    TEXTURE2D = 17,
-    SPRITE = 18,
-    KEYFRAME_SEQUENCE = 19,
-    VERTEX_ARRAY = 20,
-    VERTEX_BUFFER = 21,
-    WORLD = 22
-};
-
 // The message part of a core::IOException's text ("IO Name: x. Message: y").
 inline std::string messageOf(const std::string& text) {
     size_t at = text.find(". Message: ");

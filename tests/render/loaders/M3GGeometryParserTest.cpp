@@ -45,10 +45,10 @@ class M3GGeometryParserTest : public M3GFixture {};
 
 TEST_F(M3GGeometryParserTest, VertexArraysUndoTheirDeltasInTheirWidth) {
     M3GBuilder file;
-    file.add(VERTEX_ARRAY, S::vertexArray(1, 2, {10, 20, 1, 2, 1, 2}, 1));
-    file.add(VERTEX_ARRAY, S::vertexArray(1, 2, {250, 0, 10, 0}, 1));
-    file.add(VERTEX_ARRAY, S::vertexArray(2, 2, {65530, 7, 10, 1}, 1));
-    file.add(VERTEX_ARRAY, S::vertexArray(2, 3, {1, 2, 3, 4, 5, 6}, 0, 77));
+    file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(1, 2, {10, 20, 1, 2, 1, 2}, 1));
+    file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(1, 2, {250, 0, 10, 0}, 1));
+    file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 2, {65530, 7, 10, 1}, 1));
+    file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, {1, 2, 3, 4, 5, 6}, 0, 77));
     load(file);
     ASSERT_EQ(4, objects.size);
     EXPECT_EQ((std::vector<int>{10, 20, 11, 22, 12, 24}), bytesOf(root<render::VertexArray>(0)));
@@ -78,23 +78,24 @@ TEST_F(M3GGeometryParserTest, VertexArrayRecordsAreChecked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M3GBuilder file;
-        file.add(VERTEX_ARRAY, c.record);
+        file.add(M3GScenes::VERTEX_ARRAY, c.record);
         EXPECT_EQ(c.message, errorOf(file));
     }
 }
 
 TEST_F(M3GGeometryParserTest, VertexBuffersTakeTheirArrays) {
     M3GBuilder file;
-    uint32_t positions = file.add(VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
+    uint32_t positions = file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
     uint32_t normals =
-        file.add(VERTEX_ARRAY, S::vertexArray(1, 3, {0, 0, 127, 0, 0, 127, 0, 0, 127, 0, 0, 127}));
-    uint32_t colors = file.add(VERTEX_ARRAY, S::vertexArray(1, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    uint32_t uv = file.add(VERTEX_ARRAY, S::vertexArray(2, 2, {0, 0, 1, 0, 0, 1, 1, 1}));
+        file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(1, 3, {0, 0, 127, 0, 0, 127, 0, 0, 127, 0, 0, 127}));
+    uint32_t colors =
+        file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(1, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    uint32_t uv = file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 2, {0, 0, 1, 0, 0, 1, 1, 1}));
     float bias[3] = {1, 2, 3};
-    file.add(VERTEX_BUFFER,
+    file.add(M3GScenes::VERTEX_BUFFER,
              S::vertexBuffer(positions, normals, colors, {{0, {0, 0, 0}, 1}, {uv, {0.5f, 0.25f, 0}, 2}}, 0.5f,
                              bias, 0x11223344u));
-    file.add(VERTEX_BUFFER, S::vertexBuffer(positions, 0, colors));
+    file.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(positions, 0, colors));
     load(file);
     ASSERT_EQ(2, objects.size);
     render::VertexBuffer* first = root<render::VertexBuffer>(0);
@@ -184,11 +185,11 @@ TEST_F(M3GGeometryParserTest, VertexBufferArraysMustFitTheirRoles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M3GBuilder file;
-        uint32_t quad = file.add(VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
-        uint32_t array = file.add(VERTEX_ARRAY, S::vertexArray(c.size, c.count, c.values));
+        uint32_t quad = file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
+        uint32_t array = file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(c.size, c.count, c.values));
         std::string role = c.role;
         uint32_t positions = role == "positions" ? array : quad;
-        file.add(VERTEX_BUFFER,
+        file.add(M3GScenes::VERTEX_BUFFER,
                  S::vertexBuffer(positions, role == "normals" ? array : 0, role == "colors" ? array : 0,
                                  role == "uv" ? std::vector<S::TextureCoordinates>{{array, {0, 0, 0}, 1}}
                                               : std::vector<S::TextureCoordinates>{}));
@@ -198,9 +199,9 @@ TEST_F(M3GGeometryParserTest, VertexBufferArraysMustFitTheirRoles) {
 
 TEST_F(M3GGeometryParserTest, StripArraysBecomeTriangleLists) {
     M3GBuilder file;
-    file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2, 3, 4, 5, 6}, {3, 4}, 99));
-    file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(128, {65535, 0, 1}, {3}));
-    file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(130, {9, 8, 7, 6}, {4}));
+    file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2, 3, 4, 5, 6}, {3, 4}, 99));
+    file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(128, {65535, 0, 1}, {3}));
+    file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(130, {9, 8, 7, 6}, {4}));
     load(file);
     ASSERT_EQ(3, objects.size);
     render::TriangleListArray* list = root<render::TriangleListArray>(0);
@@ -246,7 +247,7 @@ TEST_F(M3GGeometryParserTest, StripArrayRecordsAreChecked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M3GBuilder file;
-        file.add(TRIANGLE_STRIP_ARRAY, c.record);
+        file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, c.record);
         EXPECT_EQ(c.message, errorOf(file));
     }
 }
@@ -254,22 +255,22 @@ TEST_F(M3GGeometryParserTest, StripArrayRecordsAreChecked) {
 // The records of a mesh on a quad: positions 2, buffer 3, strips 4, appearance 5.
 M3GBuilder quadParts() {
     M3GBuilder file;
-    uint32_t positions = file.add(VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
-    file.add(VERTEX_BUFFER, S::vertexBuffer(positions));
-    file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2, 3}, {4}));
-    file.add(APPEARANCE, S::appearance());
+    uint32_t positions = file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
+    file.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(positions));
+    file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2, 3}, {4}));
+    file.add(M3GScenes::APPEARANCE, S::appearance());
     return file;
 }
 
 TEST_F(M3GGeometryParserTest, MeshesHoldTheirBufferAndSubmeshes) {
     M3GBuilder file = quadParts();
-    uint32_t other = file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(130, {3, 2, 1}, {3}));
+    uint32_t other = file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(130, {3, 2, 1}, {3}));
     float t[3] = {4, 5, 6}, s[3] = {1, 1, 1}, axis[3] = {1, 0, 0};
-    file.add(MESH, M3GRecord()
-                       .object3D(8, {}, {{1, {'q', 0}}})
-                       .componentTransform(t, s, 0, axis)
-                       .node(true, false, 255, 3)
-                       .append(S::meshPart(3, {{4, 5}, {other, 5}})));
+    file.add(M3GScenes::MESH, M3GRecord()
+                                  .object3D(8, {}, {{1, {'q', 0}}})
+                                  .componentTransform(t, s, 0, axis)
+                                  .node(true, false, 255, 3)
+                                  .append(S::meshPart(3, {{4, 5}, {other, 5}})));
     load(file);
     ASSERT_EQ(1, objects.size);
     render::Mesh* mesh = root<render::Mesh>();
@@ -290,25 +291,27 @@ TEST_F(M3GGeometryParserTest, MeshesHoldTheirBufferAndSubmeshes) {
 TEST_F(M3GGeometryParserTest, MeshRecordsAreChecked) {
     auto withMesh = [](const M3GRecord& mesh) {
         M3GBuilder file = quadParts();
-        file.add(MESH, mesh);
+        file.add(M3GScenes::MESH, mesh);
         return file;
     };
     auto withParts = [](std::vector<int> positions, std::vector<uint32_t> strip) {
         M3GBuilder file;
-        uint32_t array = file.add(VERTEX_ARRAY, S::vertexArray(2, 3, positions));
-        uint32_t buffer = file.add(VERTEX_BUFFER, S::vertexBuffer(array));
-        uint32_t strips = file.add(TRIANGLE_STRIP_ARRAY,
+        uint32_t array = file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, positions));
+        uint32_t buffer = file.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(array));
+        uint32_t strips = file.add(M3GScenes::TRIANGLE_STRIP_ARRAY,
                                    S::triangleStrips(130, strip, {static_cast<uint32_t>(strip.size())}));
-        uint32_t look = file.add(APPEARANCE, S::appearance());
-        file.add(MESH, S::mesh(buffer, {{strips, look}}));
+        uint32_t look = file.add(M3GScenes::APPEARANCE, S::appearance());
+        file.add(M3GScenes::MESH, S::mesh(buffer, {{strips, look}}));
         return file;
     };
     M3GBuilder noPositions;
-    uint32_t normals = noPositions.add(VERTEX_ARRAY, S::vertexArray(1, 3, {0, 0, 1, 0, 0, 1, 0, 0, 1}));
-    uint32_t buffer = noPositions.add(VERTEX_BUFFER, S::vertexBuffer(0, normals));
-    uint32_t strips = noPositions.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
-    uint32_t look = noPositions.add(APPEARANCE, S::appearance());
-    noPositions.add(MESH, S::mesh(buffer, {{strips, look}}));
+    uint32_t normals =
+        noPositions.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(1, 3, {0, 0, 1, 0, 0, 1, 0, 0, 1}));
+    uint32_t buffer = noPositions.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(0, normals));
+    uint32_t strips =
+        noPositions.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
+    uint32_t look = noPositions.add(M3GScenes::APPEARANCE, S::appearance());
+    noPositions.add(M3GScenes::MESH, S::mesh(buffer, {{strips, look}}));
 
     struct Case {
         const char* name;
@@ -337,10 +340,10 @@ TEST_F(M3GGeometryParserTest, MeshRecordsAreChecked) {
 
 TEST_F(M3GGeometryParserTest, MorphingMeshesTakeTheFilesWeights) {
     M3GBuilder file = quadParts();
-    uint32_t targetPositions = file.add(VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
-    uint32_t first = file.add(VERTEX_BUFFER, S::vertexBuffer(targetPositions));
-    uint32_t second = file.add(VERTEX_BUFFER, S::vertexBuffer(targetPositions));
-    file.add(MORPHING_MESH, S::morphingMesh(3, {{4, 5}}, {{first, 0.25f}, {second, 0.75f}}));
+    uint32_t targetPositions = file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
+    uint32_t first = file.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(targetPositions));
+    uint32_t second = file.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(targetPositions));
+    file.add(M3GScenes::MORPHING_MESH, S::morphingMesh(3, {{4, 5}}, {{first, 0.25f}, {second, 0.75f}}));
     load(file);
     ASSERT_EQ(1, objects.size);
     render::MorphingMesh* mesh = root<render::MorphingMesh>();
@@ -357,15 +360,16 @@ TEST_F(M3GGeometryParserTest, MorphingMeshesTakeTheFilesWeights) {
 M3GBuilder skinParts() {
     M3GBuilder file = quadParts();
     float up[3] = {0, 10, 0}, one[3] = {1, 1, 1}, axis[3] = {0, 0, 1};
-    file.add(GROUP, S::group());
-    file.add(GROUP, M3GRecord().object3D().componentTransform(up, one, 0, axis).node().u32Array({}));
-    file.add(GROUP, S::group({6, 7}));
+    file.add(M3GScenes::GROUP, S::group());
+    file.add(M3GScenes::GROUP,
+             M3GRecord().object3D().componentTransform(up, one, 0, axis).node().u32Array({}));
+    file.add(M3GScenes::GROUP, S::group({6, 7}));
     return file;
 }
 
 TEST_F(M3GGeometryParserTest, SkinnedMeshAtRestKeepsItsPositions) {
     M3GBuilder file = skinParts();
-    file.add(SKINNED_MESH, S::skinnedMesh(3, {{4, 5}}, 8, {{6, 0, 2, 1}, {7, 2, 2, 1}}));
+    file.add(M3GScenes::SKINNED_MESH, S::skinnedMesh(3, {{4, 5}}, 8, {{6, 0, 2, 1}, {7, 2, 2, 1}}));
     load(file);
     ASSERT_EQ(1, objects.size);
     render::SkinnedMesh* mesh = root<render::SkinnedMesh>();
@@ -387,14 +391,15 @@ TEST_F(M3GGeometryParserTest, SkinnedMeshAtRestKeepsItsPositions) {
 TEST_F(M3GGeometryParserTest, SkinnedMeshRecordsAreChecked) {
     auto skin = [](uint32_t skeleton, std::vector<S::TransformReference> references) {
         M3GBuilder file = skinParts();
-        file.add(SKINNED_MESH, S::skinnedMesh(3, {{4, 5}}, skeleton, references));
+        file.add(M3GScenes::SKINNED_MESH, S::skinnedMesh(3, {{4, 5}}, skeleton, references));
         return file;
     };
     M3GBuilder miscounted = skinParts();
-    miscounted.add(SKINNED_MESH, M3GRecord().nodeBase().append(S::meshPart(3, {{4, 5}})).u32(8).u32(1));
+    miscounted.add(M3GScenes::SKINNED_MESH,
+                   M3GRecord().nodeBase().append(S::meshPart(3, {{4, 5}})).u32(8).u32(1));
     M3GBuilder meshSkeleton = skinParts();
-    uint32_t other = meshSkeleton.add(MESH, S::mesh(3, {{4, 5}}));
-    meshSkeleton.add(SKINNED_MESH, S::skinnedMesh(3, {{4, 5}}, other, {}));
+    uint32_t other = meshSkeleton.add(M3GScenes::MESH, S::mesh(3, {{4, 5}}));
+    meshSkeleton.add(M3GScenes::SKINNED_MESH, S::skinnedMesh(3, {{4, 5}}, other, {}));
 
     struct Case {
         const char* name;
@@ -438,36 +443,36 @@ TEST_F(M3GReferenceTest, IndicesResolveToEarlierObjectsOfTheExpectedClass) {
     for (const Case& c : children) {
         SCOPED_TRACE(c.name);
         M3GBuilder file;
-        file.add(VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
-        file.add(WORLD, S::world({}, 0, 0));
-        file.add(GROUP, S::group({c.child}));
+        file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
+        file.add(M3GScenes::WORLD, S::world({}, 0, 0));
+        file.add(M3GScenes::GROUP, S::group({c.child}));
         EXPECT_EQ(c.message, errorOf(file));
     }
     // An appearance's texture must be a texture, not its image.
     M3GBuilder image;
-    uint32_t pixels = image.add(IMAGE2D, S::image(99, 1, 1, {1, 2, 3}));
-    image.add(APPEARANCE, S::appearance(0, 0, 0, 0, 0, {pixels}));
+    uint32_t pixels = image.add(M3GScenes::IMAGE2D, S::image(99, 1, 1, {1, 2, 3}));
+    image.add(M3GScenes::APPEARANCE, S::appearance(0, 0, 0, 0, 0, {pixels}));
     EXPECT_EQ("Referenced object is not correct type.", errorOf(image));
     // A world is a group: it can be a skeleton.
     M3GBuilder world = quadParts();
-    uint32_t skeleton = world.add(WORLD, S::world({}, 0, 0));
-    world.add(SKINNED_MESH, S::skinnedMesh(3, {{4, 5}}, skeleton, {}));
+    uint32_t skeleton = world.add(M3GScenes::WORLD, S::world({}, 0, 0));
+    world.add(M3GScenes::SKINNED_MESH, S::skinnedMesh(3, {{4, 5}}, skeleton, {}));
     load(world);
     EXPECT_EQ(1, objects.size);
 }
 
 TEST_F(M3GReferenceTest, MeshesSharingAPlaceholderShareOneLoadOfItsFile) {
     M3GBuilder shared;
-    uint32_t positions = shared.add(VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
-    shared.add(VERTEX_BUFFER, S::vertexBuffer(positions));
+    uint32_t positions = shared.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, QUAD));
+    shared.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(positions));
     write("shared.m3g", shared);
 
     M3GBuilder file;
     uint32_t buffer = file.externalReference("shared.m3g");
-    uint32_t strips = file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
-    uint32_t look = file.add(APPEARANCE, S::appearance());
-    file.add(MESH, S::mesh(buffer, {{strips, look}}, 1));
-    file.add(MESH, S::mesh(buffer, {{strips, look}}, 2));
+    uint32_t strips = file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
+    uint32_t look = file.add(M3GScenes::APPEARANCE, S::appearance());
+    file.add(M3GScenes::MESH, S::mesh(buffer, {{strips, look}}, 1));
+    file.add(M3GScenes::MESH, S::mesh(buffer, {{strips, look}}, 2));
     write("main.m3g", file);
 
     loadFile("main.m3g");
@@ -483,14 +488,14 @@ TEST_F(M3GReferenceTest, MeshesSharingAPlaceholderShareOneLoadOfItsFile) {
     write("empty.m3g", M3GBuilder());
     M3GBuilder empty;
     uint32_t nothing = empty.externalReference("empty.m3g");
-    empty.add(GROUP, S::group({nothing}));
+    empty.add(M3GScenes::GROUP, S::group({nothing}));
     write("uses-empty.m3g", empty);
     EXPECT_EQ("Referenced object is not correct type.",
               messageOf(ioMessage([&] { loadFile("uses-empty.m3g"); })));
     // A referenced file that does not exist fails the load that needs it.
     M3GBuilder missing;
     uint32_t gone = missing.externalReference("gone.m3g");
-    missing.add(GROUP, S::group({gone}));
+    missing.add(M3GScenes::GROUP, S::group({gone}));
     EXPECT_NE(std::string::npos, errorOf(missing).find("\"gone.m3g\""));
 }
 

@@ -21,11 +21,12 @@ class M3GNodeParserTest : public M3GFixture {};
 
 TEST_F(M3GNodeParserTest, UserParametersBecomeTheObjectsTableWithItsName) {
     M3GBuilder file;
-    file.add(GROUP, M3GRecord()
-                        .object3D(31, {}, {{1, {'c', 'u', 'b', 'e', 0}}, {5, {1, 2, 3}}, {1, {'x', 0}}})
-                        .noTransform()
-                        .node()
-                        .u32Array({}));
+    file.add(M3GScenes::GROUP,
+             M3GRecord()
+                 .object3D(31, {}, {{1, {'c', 'u', 'b', 'e', 0}}, {5, {1, 2, 3}}, {1, {'x', 0}}})
+                 .noTransform()
+                 .node()
+                 .u32Array({}));
     movra_test::LogCapture log;
     load(file);
     render::Group* group = root<render::Group>();
@@ -44,7 +45,7 @@ TEST_F(M3GNodeParserTest, UserParametersBecomeTheObjectsTableWithItsName) {
 
     // Without parameters the object has no table.
     M3GBuilder plain;
-    plain.add(GROUP, S::group());
+    plain.add(M3GScenes::GROUP, S::group());
     load(plain);
     EXPECT_EQ(nullptr, root<render::Group>()->getUserObject());
 }
@@ -54,11 +55,13 @@ TEST_F(M3GNodeParserTest, TransformsAreSetThroughTheTransformable) {
     // Row by row: the translation stands in the last column.
     float rows[16] = {1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1};
     M3GBuilder file;
-    file.add(GROUP, M3GRecord().object3D(1).componentTransform(t, s, 90, y).node().u32Array({}));
-    file.add(GROUP, M3GRecord().object3D(2).boolean(false).boolean(true).matrix(rows).node().u32Array({}));
+    file.add(M3GScenes::GROUP, M3GRecord().object3D(1).componentTransform(t, s, 90, y).node().u32Array({}));
+    file.add(M3GScenes::GROUP,
+             M3GRecord().object3D(2).boolean(false).boolean(true).matrix(rows).node().u32Array({}));
     // An angle about no axis is the identity, whatever the angle.
-    file.add(GROUP, M3GRecord().object3D(3).componentTransform(t, s, 0, none).node().u32Array({}));
-    file.add(GROUP, M3GRecord().object3D(4).componentTransform(t, s, 90, none).node().u32Array({}));
+    file.add(M3GScenes::GROUP, M3GRecord().object3D(3).componentTransform(t, s, 0, none).node().u32Array({}));
+    file.add(M3GScenes::GROUP,
+             M3GRecord().object3D(4).componentTransform(t, s, 90, none).node().u32Array({}));
     load(file);
     ASSERT_EQ(4, objects.size);
 
@@ -90,13 +93,13 @@ TEST_F(M3GNodeParserTest, TransformsAreSetThroughTheTransformable) {
 
 TEST_F(M3GNodeParserTest, NodeFieldsAndAlignment) {
     M3GBuilder file;
-    uint32_t target = file.add(GROUP, S::group());
+    uint32_t target = file.add(M3GScenes::GROUP, S::group());
     M3GRecord aligned;
     aligned.object3D().noTransform().boolean(false).boolean(false).byte(51).u32(0x0F);
     aligned.boolean(true).byte(148).byte(145).u32(target).u32(0).u32Array({});
-    file.add(GROUP, aligned);
+    file.add(M3GScenes::GROUP, aligned);
     for (unsigned alpha : {0u, 255u})
-        file.add(GROUP, M3GRecord().object3D().noTransform().node(true, true, alpha).u32Array({}));
+        file.add(M3GScenes::GROUP, M3GRecord().object3D().noTransform().node(true, true, alpha).u32Array({}));
     load(file);
     ASSERT_EQ(3, objects.size);
     render::Group* node = root<render::Group>(0);
@@ -116,20 +119,20 @@ TEST_F(M3GNodeParserTest, NodeFieldsAndAlignment) {
 TEST_F(M3GNodeParserTest, AlignmentTargetsAreChecked) {
     auto aligned = [](unsigned z, unsigned y, uint32_t zRef, uint32_t yRef) {
         M3GBuilder file;
-        file.add(GROUP, S::group());
-        file.add(GROUP, M3GRecord()
-                            .object3D()
-                            .noTransform()
-                            .boolean(true)
-                            .boolean(true)
-                            .byte(255)
-                            .u32(1)
-                            .boolean(true)
-                            .byte(z)
-                            .byte(y)
-                            .u32(zRef)
-                            .u32(yRef)
-                            .u32Array({}));
+        file.add(M3GScenes::GROUP, S::group());
+        file.add(M3GScenes::GROUP, M3GRecord()
+                                       .object3D()
+                                       .noTransform()
+                                       .boolean(true)
+                                       .boolean(true)
+                                       .byte(255)
+                                       .u32(1)
+                                       .boolean(true)
+                                       .byte(z)
+                                       .byte(y)
+                                       .u32(zRef)
+                                       .u32(yRef)
+                                       .u32Array({}));
         return file;
     };
     EXPECT_EQ("Node aligment: Invalid z-target axis", errorOf(aligned(147, 144, 0, 0)));
@@ -155,9 +158,9 @@ TEST_F(M3GNodeParserTest, AlignmentTargetsAreChecked) {
 TEST_F(M3GNodeParserTest, CamerasTakeTheirProjection) {
     float rows[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, -1, -0.5f, 0, 0, -1, 0};
     M3GBuilder file;
-    file.add(CAMERA, S::perspectiveCamera(60, 1.5f, 0.5f, 20));
-    file.add(CAMERA, M3GRecord().nodeBase().byte(49).f32(10).f32(2).f32(1).f32(9));
-    file.add(CAMERA, M3GRecord().nodeBase().byte(48).matrix(rows));
+    file.add(M3GScenes::CAMERA, S::perspectiveCamera(60, 1.5f, 0.5f, 20));
+    file.add(M3GScenes::CAMERA, M3GRecord().nodeBase().byte(49).f32(10).f32(2).f32(1).f32(9));
+    file.add(M3GScenes::CAMERA, M3GRecord().nodeBase().byte(48).matrix(rows));
     load(file);
     ASSERT_EQ(3, objects.size);
     render::Camera* perspective = root<render::Camera>(0);
@@ -192,24 +195,24 @@ TEST_F(M3GNodeParserTest, CamerasWithoutAProjectionAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         M3GBuilder file;
-        file.add(CAMERA, c.record);
+        file.add(M3GScenes::CAMERA, c.record);
         EXPECT_EQ(c.message, errorOf(file));
     }
 }
 
 TEST_F(M3GNodeParserTest, LightsTakeTheirFields) {
     M3GBuilder file;
-    file.add(LIGHT, M3GRecord()
-                        .nodeBase()
-                        .f32(1)
-                        .f32(0.5f)
-                        .f32(0.25f)
-                        .rgb(0x12, 0x34, 0x56)
-                        .byte(131)
-                        .f32(2)
-                        .f32(30)
-                        .f32(4));
-    file.add(LIGHT, S::light(128, 1, 2, 3, 1));
+    file.add(M3GScenes::LIGHT, M3GRecord()
+                                   .nodeBase()
+                                   .f32(1)
+                                   .f32(0.5f)
+                                   .f32(0.25f)
+                                   .rgb(0x12, 0x34, 0x56)
+                                   .byte(131)
+                                   .f32(2)
+                                   .f32(30)
+                                   .f32(4));
+    file.add(M3GScenes::LIGHT, S::light(128, 1, 2, 3, 1));
     load(file);
     render::Light* spot = root<render::Light>(0);
     ASSERT_NE(nullptr, spot);
@@ -224,7 +227,7 @@ TEST_F(M3GNodeParserTest, LightsTakeTheirFields) {
 
     for (unsigned mode : {127u, 132u}) {
         M3GBuilder bad;
-        bad.add(LIGHT, S::light(mode, 1, 2, 3, 1));
+        bad.add(M3GScenes::LIGHT, S::light(mode, 1, 2, 3, 1));
         EXPECT_EQ("The Light mode field does not hold a valid enumerated value, as specified in the class "
                   "definition.",
                   errorOf(bad));
@@ -233,10 +236,10 @@ TEST_F(M3GNodeParserTest, LightsTakeTheirFields) {
 
 TEST_F(M3GNodeParserTest, WorldsHoldTheirChildrenCameraAndBackground) {
     M3GBuilder file;
-    uint32_t camera = file.add(CAMERA, S::perspectiveCamera(60, 1, 1, 10));
-    uint32_t backdrop = file.add(BACKGROUND, S::background(0));
-    uint32_t inner = file.add(WORLD, S::world({}, 0, 0));
-    file.add(WORLD, S::world({camera, inner}, camera, backdrop));
+    uint32_t camera = file.add(M3GScenes::CAMERA, S::perspectiveCamera(60, 1, 1, 10));
+    uint32_t backdrop = file.add(M3GScenes::BACKGROUND, S::background(0));
+    uint32_t inner = file.add(M3GScenes::WORLD, S::world({}, 0, 0));
+    file.add(M3GScenes::WORLD, S::world({camera, inner}, camera, backdrop));
     load(file);
     ASSERT_EQ(1, objects.size);
     render::World* world = root<render::World>();
@@ -255,37 +258,39 @@ TEST_F(M3GNodeParserTest, WorldsHoldTheirChildrenCameraAndBackground) {
 TEST_F(M3GNodeParserTest, NodesHaveOneParent) {
     auto twice = [] {
         M3GBuilder file;
-        uint32_t child = file.add(GROUP, S::group());
-        file.add(GROUP, S::group({child, child}));
+        uint32_t child = file.add(M3GScenes::GROUP, S::group());
+        file.add(M3GScenes::GROUP, S::group({child, child}));
         return file;
     };
     auto twoGroups = [] {
         M3GBuilder file;
-        uint32_t child = file.add(GROUP, S::group());
-        file.add(GROUP, S::group({child}));
-        file.add(WORLD, S::world({child}, 0, 0));
+        uint32_t child = file.add(M3GScenes::GROUP, S::group());
+        file.add(M3GScenes::GROUP, S::group({child}));
+        file.add(M3GScenes::WORLD, S::world({child}, 0, 0));
         return file;
     };
     auto skeletonAsChild = [] {
         M3GBuilder file;
-        uint32_t positions = file.add(VERTEX_ARRAY, S::vertexArray(2, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}));
-        uint32_t buffer = file.add(VERTEX_BUFFER, S::vertexBuffer(positions));
-        uint32_t strips = file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
-        uint32_t look = file.add(APPEARANCE, S::appearance());
-        uint32_t skeleton = file.add(GROUP, S::group());
-        file.add(SKINNED_MESH, S::skinnedMesh(buffer, {{strips, look}}, skeleton, {}));
-        file.add(GROUP, S::group({skeleton}));
+        uint32_t positions =
+            file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}));
+        uint32_t buffer = file.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(positions));
+        uint32_t strips = file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
+        uint32_t look = file.add(M3GScenes::APPEARANCE, S::appearance());
+        uint32_t skeleton = file.add(M3GScenes::GROUP, S::group());
+        file.add(M3GScenes::SKINNED_MESH, S::skinnedMesh(buffer, {{strips, look}}, skeleton, {}));
+        file.add(M3GScenes::GROUP, S::group({skeleton}));
         return file;
     };
     auto twoSkins = [] {
         M3GBuilder file;
-        uint32_t positions = file.add(VERTEX_ARRAY, S::vertexArray(2, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}));
-        uint32_t buffer = file.add(VERTEX_BUFFER, S::vertexBuffer(positions));
-        uint32_t strips = file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
-        uint32_t look = file.add(APPEARANCE, S::appearance());
-        uint32_t skeleton = file.add(GROUP, S::group());
-        file.add(SKINNED_MESH, S::skinnedMesh(buffer, {{strips, look}}, skeleton, {}));
-        file.add(SKINNED_MESH, S::skinnedMesh(buffer, {{strips, look}}, skeleton, {}));
+        uint32_t positions =
+            file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}));
+        uint32_t buffer = file.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(positions));
+        uint32_t strips = file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
+        uint32_t look = file.add(M3GScenes::APPEARANCE, S::appearance());
+        uint32_t skeleton = file.add(M3GScenes::GROUP, S::group());
+        file.add(M3GScenes::SKINNED_MESH, S::skinnedMesh(buffer, {{strips, look}}, skeleton, {}));
+        file.add(M3GScenes::SKINNED_MESH, S::skinnedMesh(buffer, {{strips, look}}, skeleton, {}));
         return file;
     };
     for (const M3GBuilder& file : {twice(), twoGroups(), skeletonAsChild(), twoSkins()})
@@ -295,15 +300,17 @@ TEST_F(M3GNodeParserTest, NodesHaveOneParent) {
 TEST_F(M3GNodeParserTest, HierarchiesDeeperThan256NodesAreRefused) {
     auto chain = [](int levels, bool skinnedTop) {
         M3GBuilder file;
-        uint32_t below = file.add(GROUP, S::group());
+        uint32_t below = file.add(M3GScenes::GROUP, S::group());
         for (int i = 1; i < levels - (skinnedTop ? 1 : 0); ++i)
-            below = file.add(GROUP, S::group({below}));
+            below = file.add(M3GScenes::GROUP, S::group({below}));
         if (skinnedTop) {
-            uint32_t positions = file.add(VERTEX_ARRAY, S::vertexArray(2, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}));
-            uint32_t buffer = file.add(VERTEX_BUFFER, S::vertexBuffer(positions));
-            uint32_t strips = file.add(TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
-            uint32_t look = file.add(APPEARANCE, S::appearance());
-            file.add(SKINNED_MESH, S::skinnedMesh(buffer, {{strips, look}}, below, {}));
+            uint32_t positions =
+                file.add(M3GScenes::VERTEX_ARRAY, S::vertexArray(2, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}));
+            uint32_t buffer = file.add(M3GScenes::VERTEX_BUFFER, S::vertexBuffer(positions));
+            uint32_t strips =
+                file.add(M3GScenes::TRIANGLE_STRIP_ARRAY, S::triangleStrips(129, {0, 1, 2}, {3}));
+            uint32_t look = file.add(M3GScenes::APPEARANCE, S::appearance());
+            file.add(M3GScenes::SKINNED_MESH, S::skinnedMesh(buffer, {{strips, look}}, below, {}));
         }
         return file;
     };
