@@ -29,6 +29,7 @@
 #include "render/ogles/OGLES1_Graphics3D.h"
 #include "slm/transform.h"
 #include "support/DisplayFixture.h"
+#include "support/FrameReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -218,15 +219,8 @@ protected:
         slm::mat4 identity(1.0f);
         world->render(graphics, &identity, render::World::FLAG_CLEAR_BACKGROUND);
         graphics->flushBatchers();
-        HAL::gl.glFinish();
-        std::vector<unsigned char> bottomUp(WIDTH * HEIGHT * 4);
-        HAL::gl.glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        EXPECT_EQ(GLenum(GL_NO_ERROR), HAL::gl.glGetError());
+        std::vector<unsigned char> pixels = movra_test::FrameReadback::rgba(WIDTH, HEIGHT);
         graphics->releaseTarget();
-        std::vector<unsigned char> pixels(bottomUp.size());
-        for (int y = 0; y < HEIGHT; ++y)
-            std::copy_n(&bottomUp[size_t(HEIGHT - 1 - y) * WIDTH * 4], WIDTH * 4,
-                        &pixels[size_t(y) * WIDTH * 4]);
         return pixels;
     }
 

@@ -18,6 +18,7 @@
 #include "render/Font2D.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
 #include "support/DisplayFixture.h"
+#include "support/FrameReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -115,15 +116,7 @@ protected:
             ui->Render(finished);
             graphics->flushBatchers();
             if (i == count - 1) {
-                HAL::gl.glFinish();
-                std::vector<unsigned char> bottomUp(size_t(WIDTH) * HEIGHT * 4);
-                HAL::gl.glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-                EXPECT_EQ(GLenum(GL_NO_ERROR), HAL::gl.glGetError());
-                for (int y = 0; y < HEIGHT; ++y)
-                    for (int x = 0; x < WIDTH; ++x)
-                        for (int c = 0; c < 3; ++c)
-                            rgb[(size_t(y) * WIDTH + x) * 3 + c] =
-                                bottomUp[(size_t(HEIGHT - 1 - y) * WIDTH + x) * 4 + c];
+                rgb = movra_test::FrameReadback::withoutAlpha(movra_test::FrameReadback::rgba(WIDTH, HEIGHT));
             }
             graphics->releaseTarget();
         }

@@ -23,6 +23,7 @@
 #include "render/ogles/OGLES1_Graphics3D.h"
 #include "slm/transform.h"
 #include "support/DisplayFixture.h"
+#include "support/FrameReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -164,17 +165,7 @@ protected:
         return pixels;
     }
 
-    std::vector<unsigned char> readBack() {
-        HAL::gl.glFinish();
-        HAL::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<unsigned char> rows(WIDTH * HEIGHT * 3);
-        HAL::gl.glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-        std::vector<unsigned char> flipped(rows.size());
-        for (int y = 0; y < HEIGHT; ++y)
-            std::copy(rows.begin() + (HEIGHT - 1 - y) * WIDTH * 3, rows.begin() + (HEIGHT - y) * WIDTH * 3,
-                      flipped.begin() + y * WIDTH * 3);
-        return flipped;
-    }
+    std::vector<unsigned char> readBack() { return movra_test::FrameReadback::rgb(WIDTH, HEIGHT); }
 
     // screenshots/<suite>.<test>[-part].png
     void keep(const std::vector<unsigned char>& pixels, const std::string& part = "") {

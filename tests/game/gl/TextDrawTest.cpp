@@ -20,6 +20,7 @@
 #include "render/ogles/OGLES1_Graphics3D.h"
 #include "slm/transform.h"
 #include "support/DisplayFixture.h"
+#include "support/FrameReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -87,19 +88,9 @@ protected:
         graphics->setCamera(camera, slm::translate(slm::vec3(0.0f, -float(HEIGHT), 0.0f)));
         draw();
         graphics->flushBatchers();
-        HAL::gl.glFinish();
-        std::vector<unsigned char> bottomUp(WIDTH * HEIGHT * 4);
-        HAL::gl.glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        EXPECT_EQ(GLenum(GL_NO_ERROR), HAL::gl.glGetError());
+        std::vector<unsigned char> pixels = movra_test::FrameReadback::rgba(WIDTH, HEIGHT);
         graphics->releaseTarget();
-        std::vector<unsigned char> pixels(bottomUp.size());
-        for (int y = 0; y < HEIGHT; ++y)
-            std::copy_n(&bottomUp[size_t(HEIGHT - 1 - y) * WIDTH * 4], WIDTH * 4,
-                        &pixels[size_t(y) * WIDTH * 4]);
-        std::vector<unsigned char> rgb;
-        for (size_t i = 0; i < pixels.size(); ++i)
-            if (i % 4 != 3)
-                rgb.push_back(pixels[i]);
+        const std::vector<unsigned char> rgb = movra_test::FrameReadback::withoutAlpha(pixels);
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         EXPECT_TRUE(tools::writePng(name + ".png", WIDTH, HEIGHT, 3, rgb.data()));
         return pixels;

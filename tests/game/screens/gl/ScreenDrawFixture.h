@@ -26,6 +26,7 @@
 #include "render/Font2D.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
 #include "support/DisplayFixture.h"
+#include "support/FrameReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -126,19 +127,10 @@ protected:
     // Reads the current frame back before it is presented.
     Shot readBack(int width, int height) {
         graphics->flushBatchers();
-        HAL::gl.glFinish();
-        std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
-        HAL::gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        EXPECT_EQ(GLenum(GL_NO_ERROR), HAL::gl.glGetError());
         Shot shot;
         shot.width = width;
         shot.height = height;
-        shot.rgb.resize(static_cast<size_t>(width) * height * 3);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                for (int c = 0; c < 3; ++c)
-                    shot.rgb[(static_cast<size_t>(y) * width + x) * 3 + c] =
-                        bottomUp[(static_cast<size_t>(height - 1 - y) * width + x) * 4 + c];
+        shot.rgb = movra_test::FrameReadback::withoutAlpha(movra_test::FrameReadback::rgba(width, height));
         return shot;
     }
 

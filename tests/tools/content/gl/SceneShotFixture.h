@@ -14,6 +14,7 @@
 #include "render/World.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
 #include "support/DisplayFixture.h"
+#include "support/FrameReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +68,7 @@ protected:
     }
 
     // The frame drawn last, RGB, top row first.
-    std::vector<unsigned char> readBack() {
-        HAL::gl.glFinish();
-        HAL::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<unsigned char> rows(WIDTH * HEIGHT * 3);
-        HAL::gl.glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-        std::vector<unsigned char> flipped(rows.size());
-        for (int y = 0; y < HEIGHT; ++y)
-            std::copy(rows.begin() + (HEIGHT - 1 - y) * WIDTH * 3, rows.begin() + (HEIGHT - y) * WIDTH * 3,
-                      flipped.begin() + y * WIDTH * 3);
-        return flipped;
-    }
+    std::vector<unsigned char> readBack() { return movra_test::FrameReadback::rgb(WIDTH, HEIGHT); }
 
     // Ends the frame and returns its pixels.
     std::vector<unsigned char> shot() {
