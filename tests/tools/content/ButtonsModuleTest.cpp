@@ -1,8 +1,7 @@
 // The HUD atlas: its size and format, a picture in every cell the HUD cuts, kept
 // inside its cell, and medals in their metals.
 
-#include "ContentModule.h"
-#include "ContentOutput.h"
+#include "ModuleImageFixture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -18,42 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ButtonsModuleTest : public ::testing::Test {
+class ButtonsModuleTest : public ModuleImageFixture {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "movra-buttons-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        ASSERT_NE(nullptr, mkdtemp(buffer.data()));
-        root = buffer.data();
+        ASSERT_NO_FATAL_FAILURE(makeRoot("movra-buttons"));
         bytes = run();
         ASSERT_GT(bytes.size(), 33u);
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
-        alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-        image.format = PNG_FORMAT_RGBA;
-        width = static_cast<int>(image.width);
-        height = static_cast<int>(image.height);
-        pixels.assign(PNG_IMAGE_SIZE(image), 0);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(root, error);
+        ASSERT_NO_FATAL_FAILURE(decode());
     }
 
-    std::vector<unsigned char> run() {
-        ContentOutput out(root + "/Media", root + "/Sound",
-                          std::string(MOVRA_SOURCE_DIR) + "/tools/content/data");
-        for (ContentModule* module : ContentModule::all())
-            if (module->name() == "buttons")
-                module->make(out);
-        EXPECT_EQ(out.mediaNames(), std::set<std::string>{"Misc/buttons.png"});
-        std::ifstream in(root + "/Media/Misc/buttons.png", std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>());
-    }
+    std::vector<unsigned char> run() { return make("buttons", "Misc/buttons.png"); }
 
     const unsigned char* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 
@@ -71,13 +44,6 @@ protected:
             }
         return count;
     }
-
-    std::string root;
-    std::vector<unsigned char> bytes;
-    std::vector<unsigned char> pixels;
-    int width = 0;
-    int height = 0;
-    bool alpha = false;
 };
 
 TEST_F(ButtonsModuleTest, TheAtlasHoldsEveryPictureInsideItsCell) {

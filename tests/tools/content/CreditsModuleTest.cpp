@@ -2,8 +2,7 @@
 // ending where the end of the game comes to rest, the notices the libraries ask for,
 // and the errors of its source text.
 
-#include "ContentModule.h"
-#include "ContentOutput.h"
+#include "ModuleImageFixture.h"
 #include "credits/CreditsSheet.h"
 
 #include <gtest/gtest.h>
@@ -38,32 +37,12 @@ std::string parseError(const std::string& text) {
     return "<no error>";
 }
 
-class CreditsModuleTest : public ::testing::Test {
+class CreditsModuleTest : public ModuleImageFixture {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "movra-credits-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        root = pattern;
-        ContentOutput out(root + "/Media", root + "/Sound", DATA);
-        for (ContentModule* module : ContentModule::all())
-            if (module->name() == "credits")
-                module->make(out);
-        EXPECT_EQ(out.mediaNames(), std::set<std::string>{"Logos/credits.png"});
-        std::ifstream in(root + "/Media/Logos/credits.png", std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
-        alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-        image.format = PNG_FORMAT_RGBA;
-        width = static_cast<int>(image.width);
-        height = static_cast<int>(image.height);
-        pixels.assign(PNG_IMAGE_SIZE(image), 0);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(root, error);
+        ASSERT_NO_FATAL_FAILURE(makeRoot("movra-credits"));
+        bytes = make("credits", "Logos/credits.png");
+        ASSERT_NO_FATAL_FAILURE(decode());
     }
 
     // Rows from top to bottom (exclusive) that hold a visible pixel.
@@ -88,13 +67,6 @@ protected:
                 }
         return {left, right};
     }
-
-    std::string root;
-    std::vector<unsigned char> bytes;
-    std::vector<unsigned char> pixels;
-    int width = 0;
-    int height = 0;
-    bool alpha = false;
 };
 
 TEST_F(CreditsModuleTest, ThePictureIs512By2048WithTheCreditsAboveRow1700AndTheEndingWhereItComesToRest) {

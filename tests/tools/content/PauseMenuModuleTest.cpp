@@ -1,8 +1,7 @@
 // The pause menu's icons: size and format, a round button in every cell the menu cuts,
 // kept inside its cell, each in its own colour, and toggles that tell their states apart.
 
-#include "ContentModule.h"
-#include "ContentOutput.h"
+#include "ModuleImageFixture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -19,39 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PauseMenuModuleTest : public ::testing::Test {
+class PauseMenuModuleTest : public ModuleImageFixture {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "movra-pausemenu-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        root = pattern;
-        ContentOutput out(root + "/Media", root + "/Sound",
-                          std::string(MOVRA_SOURCE_DIR) + "/tools/content/data");
-        for (ContentModule* module : ContentModule::all())
-            if (module->name() == "pausemenu")
-                module->make(out);
-        EXPECT_EQ(out.mediaNames(), std::set<std::string>{"Misc/pausemenuicons.png"});
-        bytes = read();
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
-        alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-        image.format = PNG_FORMAT_RGBA;
-        width = static_cast<int>(image.width);
-        height = static_cast<int>(image.height);
-        pixels.assign(PNG_IMAGE_SIZE(image), 0);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(root, error);
+        ASSERT_NO_FATAL_FAILURE(makeRoot("movra-pausemenu"));
+        bytes = run();
+        ASSERT_NO_FATAL_FAILURE(decode());
     }
 
-    std::vector<unsigned char> read() const {
-        std::ifstream in(root + "/Media/Misc/pausemenuicons.png", std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>());
-    }
+    std::vector<unsigned char> run() { return make("pausemenu", "Misc/pausemenuicons.png"); }
     const unsigned char* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 
     struct Cell {
@@ -94,13 +69,6 @@ protected:
             }
         return n;
     }
-
-    std::string root;
-    std::vector<unsigned char> bytes;
-    std::vector<unsigned char> pixels;
-    int width = 0;
-    int height = 0;
-    bool alpha = false;
 };
 
 TEST_F(PauseMenuModuleTest, EveryIconIsARoundButtonInItsCell) {
@@ -155,12 +123,7 @@ TEST_F(PauseMenuModuleTest, TheTogglesTellTheirStatesApartOnTheSameFace) {
 TEST_F(PauseMenuModuleTest, TheFileIsTheSameOnEveryRun) {
     std::error_code error;
     fs::remove_all(root + "/Media", error);
-    ContentOutput out(root + "/Media", root + "/Sound",
-                      std::string(MOVRA_SOURCE_DIR) + "/tools/content/data");
-    for (ContentModule* module : ContentModule::all())
-        if (module->name() == "pausemenu")
-            module->make(out);
-    EXPECT_EQ(bytes, read());
+    EXPECT_EQ(bytes, run());
 }
 
 } // namespace
