@@ -6,11 +6,13 @@
 
 #include "core/EngineGlobals.h"
 #include "core/Vector.h"
+#include "framework/RendererSettings.h"
 #include "hal/Display.h"
 #include "hal/InputState.h"
 #include "hal/System.h"
 #include "hal/winapi/Constants.h"
 #include "hal/winapi/Messages.h"
+#include "render/ogles/OGLES1_Graphics3D.h"
 #include "support/EngineFixture.h"
 
 namespace movra_test {
@@ -43,6 +45,24 @@ protected:
         result.windowedMode = windowedMode;
         result.showCursor = true;
         return result;
+    }
+
+    // The renderer's defaults with the statistics and the FPS log off.
+    static framework::RendererSettings rendererSettings() {
+        framework::RendererSettings settings;
+        settings.setDefaults();
+        settings.showStatistics = false;
+        settings.logFps = false;
+        return settings;
+    }
+
+    // An OpenGL renderer on the display, held by graphics.
+    template <class Graphics>
+    static void openRenderer(Graphics& graphics, HAL::Display* display,
+                             const framework::RendererSettings& settings) {
+        graphics = new ("movra3DMain", __LINE__) render::OGLES1_Graphics3D();
+        graphics->type = render::Graphics3D::TYPE_OPENGL;
+        graphics->setDisplay(display, &settings);
     }
 
     // Takes what SDL and the queue hold so far, then empties the display's events.

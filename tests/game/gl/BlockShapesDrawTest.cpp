@@ -95,13 +95,7 @@ protected:
     void SetUp() override {
         DisplayFixture::SetUp();
         display = HAL::Display::createDisplayHandle(descriptor("BlockShapesDrawTest", WIDTH, HEIGHT));
-        framework::RendererSettings settings;
-        settings.setDefaults();
-        settings.showStatistics = false;
-        settings.logFps = false;
-        graphics = new ("movra3DMain", __LINE__) render::OGLES1_Graphics3D();
-        graphics->type = render::Graphics3D::TYPE_OPENGL;
-        graphics->setDisplay(display, &settings);
+        openRenderer(graphics, display, rendererSettings());
         gameRenderer = graphics;
         core::FileSystem::get()->addArchive(
             new core::FileArchive(core::String(MOVRA_GAME_DIR "/Media/"), false), core::String(""));

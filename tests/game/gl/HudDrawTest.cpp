@@ -57,14 +57,9 @@ protected:
         savedScheme = GameSettings::controlScheme;
         GameSettings::controlScheme = 0;
         display = HAL::Display::createDisplayHandle(descriptor("HudDrawTest", WIDTH, HEIGHT));
-        framework::RendererSettings settings;
-        settings.setDefaults();
-        settings.showStatistics = false;
-        settings.logFps = false;
+        framework::RendererSettings settings = rendererSettings();
         settings.batcherShift = 10;
-        graphics = new ("movra3DMain", __LINE__) render::OGLES1_Graphics3D();
-        graphics->type = render::Graphics3D::TYPE_OPENGL;
-        graphics->setDisplay(display, &settings);
+        openRenderer(graphics, display, settings);
         gameRenderer = graphics;
         core::FileSystem::get()->addArchive(
             new core::FileArchive(core::String(MOVRA_GAME_DIR "/Media/"), false), core::String(""));

@@ -57,14 +57,9 @@ protected:
         options.poolSize = 20971520;
         DisplayFixture::SetUp();
         display = HAL::Display::createDisplayHandle(descriptor("PlayerDrawTest", WIDTH, HEIGHT));
-        framework::RendererSettings settings;
-        settings.setDefaults();
-        settings.showStatistics = false;
-        settings.logFps = false;
+        framework::RendererSettings settings = rendererSettings();
         settings.defaultLight = false;
-        graphics = new ("movra3DMain", __LINE__) render::OGLES1_Graphics3D();
-        graphics->type = render::Graphics3D::TYPE_OPENGL;
-        graphics->setDisplay(display, &settings);
+        openRenderer(graphics, display, settings);
         globals->graphics3D = graphics.ptr;
         gameRenderer = graphics;
         core::FileSystem::get()->addArchive(
