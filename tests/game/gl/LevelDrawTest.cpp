@@ -23,6 +23,7 @@
 #include "slm/transform.h"
 #include "support/DisplayFixture.h"
 #include "support/FrameReadback.h"
+#include "support/SilentSource.h"
 
 #include <gtest/gtest.h>
 
@@ -36,18 +37,6 @@
 #include <vector>
 
 namespace {
-
-class SilentSource : public audio::IAudioSource {
-public:
-    bool play2d(bool) override { return true; }
-    void stop() override {}
-    void loop(bool) override {}
-    void setVolume(float) override {}
-    bool isPlaying() const override { return false; }
-    bool isLooping() const override { return false; }
-    float getVolume() const override { return 1.0f; }
-    const char* getName() const override { return "testi"; }
-};
 
 // The game's content without its level maps, so that the test level stands in for
 // level 1.
@@ -183,7 +172,7 @@ protected:
     core::Ref<Level> level;
     core::Ref<render::World> world;
     core::Ref<render::Camera> camera;
-    SilentSource silent;
+    movra_test::SilentSource silent{"testi"};
 };
 
 TEST_P(LevelDrawTest, TheLevelShowsItsTexturedBlocksAndBonesFromTheStart) {

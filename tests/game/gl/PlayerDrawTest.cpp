@@ -24,6 +24,7 @@
 #include "slm/transform.h"
 #include "support/DisplayFixture.h"
 #include "support/FrameReadback.h"
+#include "support/SilentSource.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +36,6 @@
 #include <vector>
 
 namespace {
-
-// Songs that play nothing.
-class SilentSource : public audio::IAudioSource {
-public:
-    bool play2d(bool) override { return true; }
-    void stop() override {}
-    void loop(bool) override {}
-    void setVolume(float) override {}
-    bool isPlaying() const override { return false; }
-    bool isLooping() const override { return false; }
-    float getVolume() const override { return 1.0f; }
-    const char* getName() const override { return "silent"; }
-};
 
 class PlayerDrawTest : public movra_test::DisplayFixture {
 protected:
@@ -208,7 +196,7 @@ protected:
     core::Ref<HAL::Display> display;
     core::Ref<render::OGLES1_Graphics3D> graphics;
     core::Ref<LevelInfo> catalogue;
-    SilentSource silence;
+    movra_test::SilentSource silence;
     core::Ref<Level> level;
     core::Ref<render::World> world;
     core::Ref<render::Mesh> backdrop;
