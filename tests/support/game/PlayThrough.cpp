@@ -24,18 +24,58 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace movra_test {
 
 namespace {
 
 const float STEP = 1.0f / 60.0f;
+
+// The input block as the script left it. The window's messages carry what the X server
+// does, and the other tests' windows on the same server take the focus away (the keys
+// are reset) and pass under the pointer (a mouse move lets the touch go): none of that
+// is the script's, so the block is put back after them.
+class ScriptedInput {
+public:
+    explicit ScriptedInput(const HAL::InputState& state) {
+        std::memcpy(lastValue, state.lastValue, sizeof lastValue);
+        std::memcpy(axes, state.axes, sizeof axes);
+        std::memcpy(lastId, state.lastId, sizeof lastId);
+        std::memcpy(keys, state.keys, sizeof keys);
+        lastKeyId = state.lastKeyId;
+        lastKeyValue = state.lastKeyValue;
+        touches.assign(state.touches.data, state.touches.data + state.touches.size);
+    }
+
+    void restore(HAL::InputState& state) const {
+        std::memcpy(state.lastValue, lastValue, sizeof lastValue);
+        std::memcpy(state.axes, axes, sizeof axes);
+        std::memcpy(state.lastId, lastId, sizeof lastId);
+        std::memcpy(state.keys, keys, sizeof keys);
+        state.lastKeyId = lastKeyId;
+        state.lastKeyValue = lastKeyValue;
+        state.touches.resize(static_cast<int>(touches.size()));
+        std::copy(touches.begin(), touches.end(), state.touches.data);
+    }
+
+private:
+    float lastValue[HAL::Input::DEVICE_COUNT];
+    float axes[HAL::Input::DEVICE_COUNT * HAL::Input::AXIS_COUNT];
+    int lastId[HAL::Input::DEVICE_COUNT];
+    unsigned char keys[HAL::InputState::KEY_BYTES];
+    int lastKeyId;
+    float lastKeyValue;
+    std::vector<HAL::Input::TouchScreenData> touches;
+};
 
 #if defined(MOVRA_SANITIZE)
 void* mallocHook(int bytes) {
@@ -302,7 +342,10 @@ void PlayThrough::Release() {
 
 void PlayThrough::Frame() {
     if (framework) {
+        HAL::InputState* state = HAL::getInputState();
+        const ScriptedInput script(*state);
         HAL::processMessages();
+        script.restore(*state);
         framework->display->events.clear();
     }
     app->update(STEP);
