@@ -17,5 +17,17 @@ done
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+# A new machine may still hold the package lock for its own first update, and a mirror
+# may fail once: wait for the lock, and try each step again a few times.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+retry() {
+  local attempt
+  for attempt in 1 2 3; do
+    "$@" && return 0
+    echo "install-deps: '$*' failed (attempt $attempt of 3)" >&2
+    sleep $((attempt * 15))
+  done
+  return 1
+}
+retry "${apt[@]}" update
+retry "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
