@@ -8,8 +8,8 @@
 #include "framework/EngineClasses.h"
 #include "framework/Settings.h"
 #include "hal/InputState.h"
-#include "replay/Replay.h"
 #include "render/Font2D.h"
+#include "replay/Replay.h"
 #include "replay/SilentAudioManager.h"
 
 #include <unistd.h>
@@ -31,7 +31,8 @@ GameRun::GameRun(const std::string& content, unsigned int randomSeed) : seed(ran
         throw std::runtime_error("no temporary folder");
     root = pattern + "/";
     for (const char* folder : {"Media", "Sound"})
-        std::filesystem::copy(content + "/" + folder, root + folder, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(content + "/" + folder, root + folder,
+                              std::filesystem::copy_options::recursive);
 }
 
 GameRun::~GameRun() {
@@ -48,7 +49,8 @@ GameRun::~GameRun() {
         levelInfo = nullptr;
         for (audio::IAudioSource*& song : songs)
             song = nullptr;
-        boneSound = goldenBoneSound = winSound = buttonPressedSound = buttonPressed2Sound = jumpSound = nullptr;
+        boneSound = goldenBoneSound = winSound = buttonPressedSound = buttonPressed2Sound = jumpSound =
+            nullptr;
     }
     if (!previousDirectory.empty() && chdir(previousDirectory.c_str()) != 0)
         std::perror("chdir");

@@ -37,8 +37,8 @@ std::string LevelTargets::updateCatalogue(const std::string& text, const int* ti
             bronze = t.bronze;
         }
         char text[512];
-        std::snprintf(text, sizeof text, "level %2d  %d %d   %5d  %5d  %5d  %-8s  %s", number, group, theme, gold,
-                      silver, bronze, state.c_str(), name.c_str());
+        std::snprintf(text, sizeof text, "level %2d  %d %d   %5d  %5d  %5d  %-8s  %s", number, group, theme,
+                      gold, silver, bronze, state.c_str(), name.c_str());
         out << text << "\n";
     }
     return out.str();

@@ -69,7 +69,8 @@ struct Command {
 
 unsigned char keysOf(int action) {
     static const unsigned char steering[3] = {0, Replay::KEY_A, Replay::KEY_D};
-    return static_cast<unsigned char>(Replay::KEY_W | steering[action % 3] | (action >= 3 ? Replay::KEY_N : 0));
+    return static_cast<unsigned char>(Replay::KEY_W | steering[action % 3] |
+                                      (action >= 3 ? Replay::KEY_N : 0));
 }
 
 // Datagram sockets in the abstract namespace, one for every state and one for the
@@ -172,8 +173,8 @@ private:
         for (int i = 0; i < collected.size && i < 32; ++i)
             if (collected[i])
                 r.golden |= 1u << i;
-        r.flags = (p.wallRunning ? WALL_RUN : 0) | (p.balancing ? BALANCING : 0) | (p.grounded ? GROUNDED : 0) |
-                  (p.jumping ? JUMPING : 0) | (p.frontHit ? FRONT_HIT : 0);
+        r.flags = (p.wallRunning ? WALL_RUN : 0) | (p.balancing ? BALANCING : 0) |
+                  (p.grounded ? GROUNDED : 0) | (p.jumping ? JUMPING : 0) | (p.frontHit ? FRONT_HIT : 0);
         const Level& level = *g.level;
         for (int i = 0; i < level.bones.size; ++i) {
             const Bone& bone = *level.bones[i];
@@ -317,9 +318,10 @@ public:
                 break;
             if (options.verbose && depth % 15 == 0) {
                 const Report& b = beam.front().report;
-                std::fprintf(stderr, "%6.1f s  frame %d: %zu states, best z %.2f x %.2f y %.2f speed %.2f golden %u\n",
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), b.frame,
-                             beam.size(), b.z, b.x, b.y, b.speed, b.golden);
+                std::fprintf(
+                    stderr, "%6.1f s  frame %d: %zu states, best z %.2f x %.2f y %.2f speed %.2f golden %u\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), b.frame,
+                    beam.size(), b.z, b.x, b.y, b.speed, b.golden);
             }
         }
         for (const Checkpoint& c : checkpoints)
@@ -454,8 +456,8 @@ private:
                 continue;
             }
             if (r.status == DONE) {
-                if (!best.found || std::make_tuple(r.levelTime, r.frame) <
-                                       std::make_tuple(best.replay.time, best.frames))
+                if (!best.found ||
+                    std::make_tuple(r.levelTime, r.frame) < std::make_tuple(best.replay.time, best.frames))
                     finish(n, best);
                 stop(n.id);
                 continue;
@@ -470,17 +472,19 @@ private:
                 lost += n.report.status == LOST;
             }
             std::fprintf(stderr, "frame %d: %zu children, %d lost, %d on a wall, %zu kept\n",
-                         children.empty() ? 0 : children.front().report.frame, children.size(), lost, wall, kept.size());
+                         children.empty() ? 0 : children.front().report.frame, children.size(), lost, wall,
+                         kept.size());
             for (const Node& n : kept)
                 if (n.report.flags & WALL_RUN)
-                    std::fprintf(stderr, "   wall %u x %.2f y %.2f z %.2f score %.2f\n", n.id, n.report.x, n.report.y,
-                                 n.report.z, n.score);
+                    std::fprintf(stderr, "   wall %u x %.2f y %.2f z %.2f score %.2f\n", n.id, n.report.x,
+                                 n.report.y, n.report.z, n.score);
         }
         std::sort(finished.begin(), finished.end(),
                   [](const Node& a, const Node& b) { return a.report.levelTime < b.report.levelTime; });
         std::vector<Node> beam;
         for (Node& n : finished) {
-            if (static_cast<int>(beam.size()) < width && (!best.found || n.report.levelTime < best.replay.time))
+            if (static_cast<int>(beam.size()) < width &&
+                (!best.found || n.report.levelTime < best.replay.time))
                 beam.push_back(n);
             else
                 stop(n.id);
@@ -532,8 +536,9 @@ private:
     }
 
     static std::tuple<int, int, int, int> neighbourhood(const Report& r) {
-        return std::make_tuple(static_cast<int>(std::floor(r.x * 2.0f)), static_cast<int>(std::floor(r.y * 2.0f)),
-                               r.flags, static_cast<int>(r.golden & 1u));
+        return std::make_tuple(static_cast<int>(std::floor(r.x * 2.0f)),
+                               static_cast<int>(std::floor(r.y * 2.0f)), r.flags,
+                               static_cast<int>(r.golden & 1u));
     }
 
     void finish(const Node& node, ReplaySearch::Result& result) {

@@ -1,6 +1,7 @@
 #include "replay/SilentAudioManager.h"
 
-audio::IAudioSource* SilentAudioManager::createFromMemory(const char* name, const char*, size_t, const char*) {
+audio::IAudioSource* SilentAudioManager::createFromMemory(const char* name, const char*, size_t,
+                                                          const char*) {
     sources.push_back(std::make_unique<SilentAudioSource>(name));
     return sources.back().get();
 }

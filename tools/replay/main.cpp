@@ -14,7 +14,7 @@
 // of the content's map. Exits 0 when a replay was written, 1 when none was found, 2 on
 // wrong arguments or errors.
 
-#include "levels/MapCompiler.h"
+#include "content/levels/MapCompiler.h"
 #include "replay/GameRun.h"
 #include "replay/LevelTargets.h"
 #include "replay/ReplaySearch.h"
@@ -67,11 +67,12 @@ int trace(const ReplaySearch::Options& options, const std::string& path) {
         const unsigned char keys = f < replay.frames.size() ? replay.frames[f] : 0;
         game.Frame(keys);
         Player& player = game.GetPlayer();
-        std::printf("%5zu %-4s x %6.2f y %6.2f z %7.2f speed %5.2f vy %6.2f side %5.2f roll %5.2f %s%s%s%s%s %s\n",
-                    f + 1, Replay::keyText(keys).c_str(), p.transform.m[12], p.transform.m[13], p.transform.m[14],
-                    p.speed, p.verticalVelocity, p.sideVelocity, p.roll, p.grounded ? "G" : "-",
-                    p.jumping ? "J" : "-", p.wallRunning ? "W" : "-", p.balancing ? "B" : "-",
-                    p.finished ? "F" : "-", player.animation.GetCurrentName().c_str());
+        std::printf(
+            "%5zu %-4s x %6.2f y %6.2f z %7.2f speed %5.2f vy %6.2f side %5.2f roll %5.2f %s%s%s%s%s %s\n",
+            f + 1, Replay::keyText(keys).c_str(), p.transform.m[12], p.transform.m[13], p.transform.m[14],
+            p.speed, p.verticalVelocity, p.sideVelocity, p.roll, p.grounded ? "G" : "-",
+            p.jumping ? "J" : "-", p.wallRunning ? "W" : "-", p.balancing ? "B" : "-", p.finished ? "F" : "-",
+            player.animation.GetCurrentName().c_str());
         if (game.Lost() || p.finishPanel)
             break;
     }
@@ -153,8 +154,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::ostringstream comment;
-        comment << "Level " << level << ": the keys of a run found by movra-replay-finder (beam " << options.beam
-                << ", " << options.step << " frames an action),\n"
+        comment << "Level " << level << ": the keys of a run found by movra-replay-finder (beam "
+                << options.beam << ", " << options.step << " frames an action),\n"
                 << result.frames << " frames from the level's entry to the finish panel.";
         const std::string text = result.replay.print(comment.str());
         if (out.empty()) {

@@ -33,8 +33,8 @@ public:
         std::ifstream in(path, std::ios::binary);
         if (!in)
             throw std::runtime_error("cannot read " + path);
-        return Replay::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                             path);
+        return Replay::parse(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), path);
     }
 
     // Enters the level and plays the replay; stops at the finish panel.
@@ -43,7 +43,8 @@ public:
         Outcome outcome;
         const int total = static_cast<int>(replay.frames.size()) + AFTER_FRAMES;
         for (int f = 0; f < total && !outcome.finished; ++f) {
-            const unsigned char keys = f < static_cast<int>(replay.frames.size()) ? replay.frames[size_t(f)] : 0;
+            const unsigned char keys =
+                f < static_cast<int>(replay.frames.size()) ? replay.frames[size_t(f)] : 0;
             for (int bit = 0; bit < 4; ++bit)
                 play.SetKey(Replay::KEY_CODES[bit], (keys & (1 << bit)) != 0);
             play.Frame();
