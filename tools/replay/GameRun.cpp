@@ -2,13 +2,13 @@
 
 #include "GameEngine.h"
 #include "GameSettings.h"
-#include "Globals.h"
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
 #include "framework/EngineClasses.h"
 #include "framework/Settings.h"
 #include "hal/InputState.h"
 #include "render/Font2D.h"
+#include "replay/GameGlobals.h"
 #include "replay/Replay.h"
 #include "replay/SilentAudioManager.h"
 
@@ -42,15 +42,7 @@ GameRun::~GameRun() {
         graphics = nullptr;
         core::engineGlobals->defaultFont = nullptr;
         framework::deInitEngineClasses();
-        gameEngine = nullptr;
-        soundManager = nullptr;
-        gameRenderer = nullptr;
-        gameFont = nullptr;
-        levelInfo = nullptr;
-        for (audio::IAudioSource*& song : songs)
-            song = nullptr;
-        boneSound = goldenBoneSound = winSound = buttonPressedSound = buttonPressed2Sound = jumpSound =
-            nullptr;
+        forgetGameGlobals();
     }
     if (!previousDirectory.empty() && chdir(previousDirectory.c_str()) != 0)
         std::perror("chdir");

@@ -1,18 +1,15 @@
 #include "replay/Replay.h"
 
+#include "common/StatementReader.h"
+
 #include <sstream>
-#include <stdexcept>
 
 const int Replay::KEY_CODES[4] = {'W', 'A', 'D', 'N'};
 const char Replay::KEY_LETTERS[4] = {'W', 'A', 'D', 'N'};
 
 namespace {
 
-[[noreturn]] void fail(const std::string& name, int line, const std::string& message) {
-    std::ostringstream text;
-    text << name << ":" << line << ": " << message;
-    throw std::runtime_error(text.str());
-}
+using tools::StatementReader;
 
 // A whole number from 0 up to limit; false for anything else.
 bool readNumber(std::istringstream& words, long limit, long& value) {
@@ -42,21 +39,14 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
     // At most ten minutes of frames.
     const long MAX_FRAMES = 36000;
     Replay replay;
-    std::istringstream lines(text);
-    std::string lineText;
-    int line = 0;
+    StatementReader reader(text);
     bool inKeys = false, ended = false, haveSeed = false;
-    while (std::getline(lines, lineText)) {
-        ++line;
-        std::string::size_type hash = lineText.find('#');
-        if (hash != std::string::npos)
-            lineText.erase(hash);
-        std::istringstream words(lineText);
-        std::string first;
-        if (!(words >> first))
-            continue;
+    while (reader.next()) {
+        const int line = reader.line();
+        const std::string& first = reader.first();
+        std::istringstream& words = reader.words();
         if (ended)
-            fail(name, line, "text after the end");
+            StatementReader::fail(name, line, "text after the end");
         if (inKeys) {
             if (first == "end") {
                 ended = true;
@@ -65,10 +55,10 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
             std::istringstream count(first);
             long frames = 0;
             if (!readNumber(count, MAX_FRAMES, frames) || frames < 1)
-                fail(name, line, "a run takes a frame count from 1 and its keys");
+                StatementReader::fail(name, line, "a run takes a frame count from 1 and its keys");
             std::string keys;
             if (!(words >> keys))
-                fail(name, line, "a run takes a frame count from 1 and its keys");
+                StatementReader::fail(name, line, "a run takes a frame count from 1 and its keys");
             unsigned char mask = 0;
             if (keys != "-") {
                 for (char c : keys) {
@@ -76,23 +66,23 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
                     while (bit < 4 && KEY_LETTERS[bit] != c)
                         ++bit;
                     if (bit == 4 || (mask & (1 << bit)))
-                        fail(name, line, "keys are W, A, D and N, each once, or -");
+                        StatementReader::fail(name, line, "keys are W, A, D and N, each once, or -");
                     mask = static_cast<unsigned char>(mask | (1 << bit));
                 }
             }
             if (static_cast<long>(replay.frames.size()) + frames > MAX_FRAMES)
-                fail(name, line, "more than ten minutes of frames");
+                StatementReader::fail(name, line, "more than ten minutes of frames");
             replay.frames.insert(replay.frames.end(), static_cast<size_t>(frames), mask);
         } else if (first == "seed") {
             long seed = 0;
             if (!readNumber(words, 4294967295L, seed))
-                fail(name, line, "seed takes a whole number");
+                StatementReader::fail(name, line, "seed takes a whole number");
             replay.seed = static_cast<unsigned int>(seed);
             haveSeed = true;
         } else if (first == "time") {
             long time = 0;
             if (!readNumber(words, 600000, time))
-                fail(name, line, "time takes milliseconds up to ten minutes");
+                StatementReader::fail(name, line, "time takes milliseconds up to ten minutes");
             replay.time = static_cast<int>(time);
         } else if (first == "golden") {
             long flag = 0;
@@ -100,20 +90,20 @@ Replay Replay::parse(const std::string& text, const std::string& name) {
             while (readNumber(words, 1, flag))
                 replay.golden.push_back(flag == 1);
             if (replay.golden.empty())
-                fail(name, line, "golden takes a 0 or 1 for each golden bone");
+                StatementReader::fail(name, line, "golden takes a 0 or 1 for each golden bone");
         } else if (first == "keys") {
             inKeys = true;
         } else {
-            fail(name, line, "unknown statement: " + first);
+            StatementReader::fail(name, line, "unknown statement: " + first);
         }
         std::string rest;
         if (!inKeys && words >> rest)
-            fail(name, line, "unexpected text: " + rest);
+            StatementReader::fail(name, line, "unexpected text: " + rest);
     }
     if (!haveSeed)
-        fail(name, line, "no seed");
+        StatementReader::fail(name, reader.line(), "no seed");
     if (!ended)
-        fail(name, line, "the keys have no end");
+        StatementReader::fail(name, reader.line(), "the keys have no end");
     return replay;
 }
 

@@ -20,10 +20,11 @@
 #include "render/Font2D.h"
 #include "render/World.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
+#include "replay/GameGlobals.h"
+#include "replay/SilentAudioSource.h"
 #include "slm/transform.h"
 #include "support/DisplayFixture.h"
 #include "support/FrameReadback.h"
-#include "support/SilentSource.h"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +94,8 @@ protected:
         level = nullptr;
         world = nullptr;
         camera = nullptr;
-        levelInfo = nullptr;
+        forgetGameGlobals();
         catalogue = nullptr;
-        for (audio::IAudioSource*& song : songs)
-            song = nullptr;
-        boneSound = nullptr;
-        goldenBoneSound = nullptr;
-        gameRenderer = nullptr;
         globals->defaultFont = nullptr;
         graphics->releaseDefaultObjects();
         graphics = nullptr;
@@ -172,7 +168,7 @@ protected:
     core::Ref<Level> level;
     core::Ref<render::World> world;
     core::Ref<render::Camera> camera;
-    movra_test::SilentSource silent{"testi"};
+    SilentAudioSource silent{"testi"};
 };
 
 TEST_P(LevelDrawTest, TheLevelShowsItsTexturedBlocksAndBonesFromTheStart) {

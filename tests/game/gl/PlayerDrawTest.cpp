@@ -21,10 +21,11 @@
 #include "render/Font2D.h"
 #include "render/World.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
+#include "replay/GameGlobals.h"
+#include "replay/SilentAudioSource.h"
 #include "slm/transform.h"
 #include "support/DisplayFixture.h"
 #include "support/FrameReadback.h"
-#include "support/SilentSource.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +104,8 @@ protected:
         player = nullptr;
         input = nullptr;
         level = nullptr;
-        levelInfo = nullptr;
+        forgetGameGlobals();
         catalogue = nullptr;
-        for (audio::IAudioSource*& song : songs)
-            song = nullptr;
-        gameRenderer = nullptr;
         globals->graphics3D = nullptr;
         globals->defaultFont = nullptr;
         if (graphics)
@@ -196,7 +194,7 @@ protected:
     core::Ref<HAL::Display> display;
     core::Ref<render::OGLES1_Graphics3D> graphics;
     core::Ref<LevelInfo> catalogue;
-    movra_test::SilentSource silence;
+    SilentAudioSource silence{"silent"};
     core::Ref<Level> level;
     core::Ref<render::World> world;
     core::Ref<render::Mesh> backdrop;

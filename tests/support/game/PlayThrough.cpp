@@ -3,7 +3,6 @@
 #include "Button.h"
 #include "GameEngine.h"
 #include "GameSettings.h"
-#include "Globals.h"
 #include "common/PngWriter.h"
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
@@ -19,6 +18,8 @@
 #include "render/Font2D.h"
 #include "render/Texture2D.h"
 #include "render/ogles/OGLES1_Graphics3D.h"
+#include "replay/GameGlobals.h"
+#include "replay/SeededScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -93,26 +94,6 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
-
-// The level screen behind a screen that seeds the random numbers before every entry:
-// restarts enter the current screen, so they come through here as well.
-class SeededScreen : public GameState {
-public:
-    SeededScreen(GameState* screen, unsigned int seed, int* entries)
-        : screen(screen), seed(seed), entries(entries) {}
-    void Update(float milliseconds, float seconds) override { screen->Update(milliseconds, seconds); }
-    void Render() override { screen->Render(); }
-    void Load() override {}
-    void Enter() override {
-        std::srand(seed);
-        ++*entries;
-        screen->Enter();
-    }
-
-    core::Ref<GameState> screen;
-    unsigned int seed;
-    int* entries;
-};
 
 // The OpenGL back end, reading each presented frame back while asked to.
 class CapturingGraphics : public render::OGLES1_Graphics3D {
@@ -288,33 +269,26 @@ void PlayThrough::Start() {
         StartHeadless();
     started = true;
     GameEngine& engine = Engine();
-    engine.screens[GameEngine::GAME] = new ("PlayThrough::Start", __LINE__)
-        SeededScreen(engine.screens[GameEngine::GAME], options.seed, &entries);
+    seeded =
+        new ("PlayThrough::Start", __LINE__) SeededScreen(engine.screens[GameEngine::GAME], options.seed);
+    engine.screens[GameEngine::GAME] = seeded.get();
 }
 
 void PlayThrough::Stop() {
     if (!started)
         return;
     started = false;
+    seeded = nullptr;
     app = nullptr;
     graphics = nullptr;
+    core::engineGlobals->defaultFont = nullptr;
     if (framework) {
-        core::engineGlobals->defaultFont = nullptr;
         delete framework;
         framework = nullptr;
     } else {
-        core::engineGlobals->defaultFont = nullptr;
         framework::deInitEngineClasses();
     }
-    // The game's globals would point at what is gone.
-    gameEngine = nullptr;
-    soundManager = nullptr;
-    gameRenderer = nullptr;
-    gameFont = nullptr;
-    levelInfo = nullptr;
-    for (audio::IAudioSource*& song : songs)
-        song = nullptr;
-    boneSound = goldenBoneSound = winSound = buttonPressedSound = buttonPressed2Sound = jumpSound = nullptr;
+    forgetGameGlobals();
 }
 
 void PlayThrough::EnterLevel(int index) {
@@ -397,12 +371,15 @@ GameEngine& PlayThrough::Engine() const {
 }
 
 Game& PlayThrough::GetGame() const {
-    SeededScreen* seeded = static_cast<SeededScreen*>(Engine().screens[GameEngine::GAME].get());
     return *static_cast<Game*>(seeded->screen.get());
 }
 
 Player& PlayThrough::GetPlayer() const {
     return *GetGame().player;
+}
+
+int PlayThrough::Entries() const {
+    return seeded ? seeded->entries : 0;
 }
 
 LevelInfo& PlayThrough::Levels() const {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class SeededScreen;
 namespace framework {
 class Framework;
 }
@@ -128,7 +129,7 @@ public:
     // Frames since the last EnterLevel.
     int FrameNumber() const { return frame; }
     // Entries of the level screen since Start (restarts and RETRY included).
-    int Entries() const { return entries; }
+    int Entries() const;
 
     // OPENGL: read every presented frame back while on.
     void Capture(bool on);
@@ -158,8 +159,8 @@ private:
     framework::Framework* framework = nullptr;
     core::Ref<render::Graphics3D> graphics;
     core::Ref<MyApplication> app;
+    core::Ref<SeededScreen> seeded;
     int frame = 0;
-    int entries = 0;
     bool started = false;
     bool touchDown = false;
 };

@@ -1,12 +1,15 @@
 #include "levels/MapCompiler.h"
 
+#include "common/StatementReader.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
-#include <stdexcept>
 
 namespace {
+
+using tools::StatementReader;
 
 struct Kind {
     const char* name;
@@ -112,12 +115,6 @@ void addPlatform(std::vector<Piece>& out, long x, long y, long z, long w, long h
     addCells(out, 0x38, x1, y, z1, 1, below, 1);
 }
 
-[[noreturn]] void fail(const std::string& name, int line, const std::string& message) {
-    std::ostringstream text;
-    text << name << ":" << line << ": " << message;
-    throw std::runtime_error(text.str());
-}
-
 bool parseInt(const std::string& word, int base, long& value) {
     if (word.empty())
         return false;
@@ -133,12 +130,12 @@ void checkInGrid(const MapCompiler::Record& r, long x, long y, long z, long sx, 
     long behind = (r.type == 0x3c || r.type == 0x3e) ? 1 : 0;
     if (x < 0 || y < 0 || z < 0 || x >= MapCompiler::GRID_WIDTH || y >= MapCompiler::GRID_HEIGHT ||
         z >= MapCompiler::GRID_LENGTH)
-        fail(name, r.line, "position outside the level grid");
+        StatementReader::fail(name, r.line, "position outside the level grid");
     if (sx < 1 || sy < 1 || sz < 1 || sx > 255 || sy > 255 || sz > 255)
-        fail(name, r.line, "extent must be 1 to 255 cells");
+        StatementReader::fail(name, r.line, "extent must be 1 to 255 cells");
     if (x + sx > MapCompiler::GRID_WIDTH || y + sy > MapCompiler::GRID_HEIGHT ||
         z + sz + behind > MapCompiler::GRID_LENGTH)
-        fail(name, r.line, "extent reaches outside the level grid");
+        StatementReader::fail(name, r.line, "extent reaches outside the level grid");
 }
 
 } // namespace
@@ -149,24 +146,17 @@ bool MapCompiler::isKnownType(int type) {
 
 std::vector<MapCompiler::Record> MapCompiler::parse(const std::string& text, const std::string& name) {
     std::vector<Record> records;
-    std::istringstream lines(text);
-    std::string lineText;
-    int line = 0;
-    while (std::getline(lines, lineText)) {
-        ++line;
-        std::string::size_type hash = lineText.find('#');
-        if (hash != std::string::npos)
-            lineText.erase(hash);
-        std::istringstream words(lineText);
-        std::string kind;
-        if (!(words >> kind))
-            continue;
+    StatementReader reader(text);
+    while (reader.next()) {
+        const int line = reader.line();
+        const std::string& kind = reader.first();
+        std::istringstream& words = reader.words();
         std::vector<long> numbers;
         std::string word;
         while (words >> word) {
             long value = 0;
             if (!parseInt(word, 10, value))
-                fail(name, line, "not a whole number: " + word);
+                StatementReader::fail(name, line, "not a whole number: " + word);
             numbers.push_back(value);
         }
 
@@ -186,21 +176,21 @@ std::vector<MapCompiler::Record> MapCompiler::parse(const std::string& text, con
         else if (kind.compare(0, 2, "0x") == 0) {
             long type = 0;
             if (!parseInt(kind.substr(2), 16, type) || type < 0 || type > 0xff)
-                fail(name, line, "not a type code: " + kind);
+                StatementReader::fail(name, line, "not a type code: " + kind);
             if (!isKnownType(static_cast<int>(type)))
-                fail(name, line, "type " + kind + " has no mesh");
+                StatementReader::fail(name, line, "type " + kind + " has no mesh");
             types.push_back(static_cast<int>(type));
         } else {
             for (const Kind& k : kinds)
                 if (kind == k.name)
                     types.push_back(k.type);
             if (types.empty())
-                fail(name, line, "unknown kind: " + kind);
+                StatementReader::fail(name, line, "unknown kind: " + kind);
         }
 
         size_t wanted = marker ? 3 : 6;
         if (numbers.size() != wanted)
-            fail(name, line, kind + " takes " + (marker ? "x y z" : "x y z sx sy sz"));
+            StatementReader::fail(name, line, kind + " takes " + (marker ? "x y z" : "x y z sx sy sz"));
         if (marker)
             numbers.insert(numbers.end(), {1, 1, 1});
 
@@ -212,9 +202,9 @@ std::vector<MapCompiler::Record> MapCompiler::parse(const std::string& text, con
         }
         if (types[0] == START_OR_FINISH) {
             if (kind == "start" && numbers[2] >= FIRST_FINISH_Z)
-                fail(name, line, "the start must lie below z 30");
+                StatementReader::fail(name, line, "the start must lie below z 30");
             if (kind == "finish" && numbers[2] < FIRST_FINISH_Z)
-                fail(name, line, "a finish must lie at z 30 or more");
+                StatementReader::fail(name, line, "a finish must lie at z 30 or more");
         }
 
         std::vector<Piece> pieces;
@@ -251,9 +241,9 @@ std::vector<unsigned char> MapCompiler::compile(const std::string& text, const s
             ++(r.z < FIRST_FINISH_Z ? starts : finishes);
     }
     if (starts != 1)
-        fail(name, 0, "a level needs exactly one start");
+        StatementReader::fail(name, 0, "a level needs exactly one start");
     if (finishes == 0)
-        fail(name, 0, "a level needs a finish");
+        StatementReader::fail(name, 0, "a level needs a finish");
     return write(std::move(records));
 }
 
