@@ -12,10 +12,6 @@
 #include "replay/Replay.h"
 #include "replay/SilentAudioManager.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -25,15 +21,8 @@ const float STEP = 1.0f / 60.0f;
 
 } // namespace
 
-GameRun::GameRun(const std::string& content, unsigned int randomSeed) : seed(randomSeed) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "movra-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("no temporary folder");
-    root = pattern + "/";
-    for (const char* folder : {"Media", "Sound"})
-        std::filesystem::copy(content + "/" + folder, root + folder,
-                              std::filesystem::copy_options::recursive);
-}
+GameRun::GameRun(const std::string& content, unsigned int randomSeed)
+    : copy(content, "movra-replay-"), seed(randomSeed) {}
 
 GameRun::~GameRun() {
     if (started) {
@@ -44,14 +33,10 @@ GameRun::~GameRun() {
         framework::deInitEngineClasses();
         forgetGameGlobals();
     }
-    if (!previousDirectory.empty() && chdir(previousDirectory.c_str()) != 0)
-        std::perror("chdir");
-    std::error_code error;
-    std::filesystem::remove_all(root, error);
 }
 
 void GameRun::WriteMap(int index, const std::vector<unsigned char>& map) {
-    const std::string path = root + "Media/Levels/level" + std::to_string(index + 1) + ".map";
+    const std::string path = copy.Root() + "Media/Levels/level" + std::to_string(index + 1) + ".map";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(map.data()), static_cast<std::streamsize>(map.size()));
     if (!out)
@@ -59,12 +44,7 @@ void GameRun::WriteMap(int index, const std::vector<unsigned char>& map) {
 }
 
 void GameRun::Start() {
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer))
-        previousDirectory = buffer;
-    if (chdir(root.c_str()) != 0)
-        throw std::runtime_error("cannot enter " + root);
-
+    copy.Enter();
     framework::Settings settings;
     settings.poolSize = 20971520;
     settings.system.console = false;

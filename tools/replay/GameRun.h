@@ -6,6 +6,7 @@
 #include "Player.h"
 #include "core/Ref.h"
 #include "headless/RecordingGraphics3D.h"
+#include "replay/ContentCopy.h"
 #include "replay/SeededScreen.h"
 
 #include <string>
@@ -46,8 +47,7 @@ private:
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
-    std::string root;
-    std::string previousDirectory;
+    ContentCopy copy;
     unsigned int seed;
     core::Ref<headless::RecordingGraphics3D> graphics;
     core::Ref<MyApplication> app;

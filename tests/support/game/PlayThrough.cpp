@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +118,12 @@ public:
 
 const std::vector<unsigned char> NO_FRAME;
 
+PlayThrough::Options withContent(PlayThrough::Options options) {
+    if (options.content.empty())
+        options.content = MOVRA_GAME_DIR;
+    return options;
+}
+
 } // namespace
 
 // The settings block and the other values the game changes, put back at the end.
@@ -147,26 +151,14 @@ struct PlayThrough::Saved {
 
 PlayThrough::PlayThrough() : PlayThrough(Options()) {}
 
-PlayThrough::PlayThrough(const Options& chosen) : options(chosen), saved(new Saved()) {
-    if (options.content.empty())
-        options.content = MOVRA_GAME_DIR;
-    std::string pattern = (std::filesystem::temp_directory_path() / "movra-play-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("no temporary folder");
-    root = pattern + "/";
-    for (const char* folder : {"Media", "Sound"})
-        std::filesystem::copy(options.content + "/" + folder, root + folder,
-                              std::filesystem::copy_options::recursive);
+PlayThrough::PlayThrough(const Options& chosen)
+    : options(withContent(chosen)), copy(options.content, "movra-play-"), saved(new Saved()) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 PlayThrough::~PlayThrough() {
     Stop();
-    if (!previousDirectory.empty() && chdir(previousDirectory.c_str()) != 0)
-        std::perror("chdir");
     saved->restore();
-    std::error_code error;
-    std::filesystem::remove_all(root, error);
 }
 
 std::string PlayThrough::TestLevelSource(const std::string& name) {
@@ -258,11 +250,7 @@ void PlayThrough::StartWindow() {
 }
 
 void PlayThrough::Start() {
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer))
-        previousDirectory = buffer;
-    if (chdir(root.c_str()) != 0)
-        throw std::runtime_error("cannot enter " + root);
+    copy.Enter();
     if (options.backend == OPENGL)
         StartWindow();
     else

@@ -21,6 +21,7 @@
 #include "LevelInfo.h"
 #include "MyApplication.h"
 #include "Player.h"
+#include "replay/ContentCopy.h"
 
 #include <functional>
 #include <memory>
@@ -89,8 +90,8 @@ public:
     ~PlayThrough();
 
     // Before Start: files of the copied content.
-    std::string Root() const { return root; }
-    std::string MediaPath(const std::string& name) const { return root + "Media/" + name; }
+    std::string Root() const { return copy.Root(); }
+    std::string MediaPath(const std::string& name) const { return copy.Root() + "Media/" + name; }
     // Writes "Levels/level<index + 1>.map" compiled from a level source text (see
     // tools/content/levels/MapCompiler.h) and its description file.
     void WriteLevel(int index, const std::string& source, const LevelDescription& description = {});
@@ -153,8 +154,7 @@ private:
 
     struct Saved;
     Options options;
-    std::string root;
-    std::string previousDirectory;
+    ContentCopy copy;
     std::unique_ptr<Saved> saved;
     framework::Framework* framework = nullptr;
     core::Ref<render::Graphics3D> graphics;
