@@ -1,6 +1,7 @@
 #include "BenchScene.h"
 
 #include "core/String.h"
+#include "hal/GLExtensions.h"
 #include "render/Appearance.h"
 #include "render/Background.h"
 #include "render/Camera.h"
@@ -70,6 +71,11 @@ BoxData makeBox() {
 Ref<render::Texture2D> makeTexture(render::Graphics3D* graphics, Ref<render::Image2D> image) {
     Ref<render::Texture2D> texture = graphics->createNewTexture(false, render::Image2D::RGBA, 0, 0);
     texture->setImage(image);
+    // Each upload is finished before the next one starts. Mesa's llvmpipe draws the mipmap
+    // chain into the texture; when the next upload finds that drawing still running, the
+    // driver keeps the texture as a render target of a spare scene for good, and then every
+    // bind of it in a frame of the uploading context waits for the frame drawn so far.
+    HAL::gl.glFinish();
     return texture;
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace movra_bench {
 
@@ -26,6 +27,12 @@ double threadSeconds() {
     timespec now = {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+long minorFaults() {
+    rusage usage = {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 double seconds(std::chrono::steady_clock::duration span) {
@@ -40,7 +47,8 @@ enum { WARM_UP_FRAMES = 8 };
 
 } // namespace
 
-Harness::Harness() : engine(nullptr), rawReady(false), swapCpu(0.0), swapSeen(false), capture(nullptr) {}
+Harness::Harness()
+    : engine(nullptr), rawReady(false), swapCpu(0.0), swapFaults(0), swapSeen(false), capture(nullptr) {}
 
 Harness::~Harness() {
     stop();
@@ -110,6 +118,7 @@ void Harness::onSwap(void* self) {
     Harness* harness = static_cast<Harness*>(self);
     harness->swapCpu = threadSeconds();
     harness->swapWall = std::chrono::steady_clock::now();
+    harness->swapFaults = minorFaults();
     harness->swapSeen = true;
     if (harness->capture)
         harness->readBack(*harness->capture);
@@ -134,24 +143,29 @@ void Harness::readBack(std::vector<unsigned char>& pixels) {
 
 Harness::FrameTime Harness::frame(Loop loop) {
     pump();
-    FrameTime time = {0.0, 0.0};
+    FrameTime time = {0.0, 0.0, 0};
     if (loop == ENGINE) {
         makeEngineCurrent();
         swapSeen = false;
+        const long faults = minorFaults();
         const double cpu = threadSeconds();
         const auto wall = std::chrono::steady_clock::now();
         benchScene.drawFrame(renderer);
         if (!swapSeen) {
             swapCpu = threadSeconds();
             swapWall = std::chrono::steady_clock::now();
+            swapFaults = minorFaults();
         }
-        time = FrameTime{swapCpu - cpu, seconds(swapWall - wall)};
+        time = FrameTime{swapCpu - cpu, seconds(swapWall - wall), swapFaults - faults};
     } else {
         rawFrame.makeCurrent();
+        const long faults = minorFaults();
         const double cpu = threadSeconds();
         const auto wall = std::chrono::steady_clock::now();
         rawFrame.draw();
-        time = FrameTime{threadSeconds() - cpu, seconds(std::chrono::steady_clock::now() - wall)};
+        const double cpuEnd = threadSeconds();
+        const auto wallEnd = std::chrono::steady_clock::now();
+        time = FrameTime{cpuEnd - cpu, seconds(wallEnd - wall), minorFaults() - faults};
         if (capture)
             readBack(*capture);
         rawFrame.swap();

@@ -29,6 +29,7 @@ public:
     struct FrameTime {
         double cpu;  // seconds of this thread's CPU time, frame start to swap
         double wall; // the same span on the monotonic clock
+        long faults; // this thread's minor page faults over about the same span
     };
 
     // What the engine's counters and the pool say about a span of frames.
@@ -88,6 +89,7 @@ private:
 
     std::chrono::steady_clock::time_point swapWall;
     double swapCpu;
+    long swapFaults;
     bool swapSeen;
     std::vector<unsigned char>* capture;
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ using movra_bench::Harness;
 struct Run {
     bool done = false;
     int frames = 0;
-    double cpuMedian = 0, cpuP95 = 0, wallMedian = 0, wallP95 = 0;
+    double cpuMedian = 0, cpuP95 = 0, wallMedian = 0, wallP95 = 0, faultsMedian = 0;
     double poolAllocations = 0, poolBlockChange = 0, recreations = 0, creations = 0, updates = 0,
            bytesUploaded = 0;
 };
@@ -44,15 +45,17 @@ double percentile(std::vector<double> values, double p) {
 void runFrames(benchmark::State& state, Harness::Loop loop, GLTap::Mode mode) {
     GLTap::setMode(mode);
     harness->warmUp(loop, 3);
-    std::vector<double> cpu, wall;
+    std::vector<double> cpu, wall, faults;
     cpu.reserve(static_cast<size_t>(framesPerRun));
     wall.reserve(static_cast<size_t>(framesPerRun));
+    faults.reserve(static_cast<size_t>(framesPerRun));
     const Harness::EngineSnapshot before = harness->snapshot();
     for (auto _ : state) {
         Harness::FrameTime time = harness->frame(loop);
         state.SetIterationTime(time.cpu);
         cpu.push_back(time.cpu);
         wall.push_back(time.wall);
+        faults.push_back(static_cast<double>(time.faults));
     }
     const Harness::EngineSnapshot after = harness->snapshot();
     GLTap::setMode(GLTap::REAL);
@@ -67,6 +70,7 @@ void runFrames(benchmark::State& state, Harness::Loop loop, GLTap::Mode mode) {
     run.cpuP95 = percentile(cpu, 0.95) * 1e6;
     run.wallMedian = percentile(wall, 0.5) * 1e6;
     run.wallP95 = percentile(wall, 0.95) * 1e6;
+    run.faultsMedian = percentile(faults, 0.5);
     run.poolAllocations = static_cast<double>(after.poolAllocations - before.poolAllocations) / n;
     run.poolBlockChange = static_cast<double>(after.poolLiveBlocks - before.poolLiveBlocks) / n;
     run.recreations = static_cast<double>(after.bufferRecreations - before.bufferRecreations) / n;
@@ -91,7 +95,7 @@ const char* steadyStateVerdict(bool clean) {
 // same machine load.
 struct SideBySide {
     bool done = false;
-    double engineMedian = 0, engineP95 = 0, rawMedian = 0, rawP95 = 0;
+    double engineMedian = 0, engineP95 = 0, rawMedian = 0, rawP95 = 0, engineFaults = 0, rawFaults = 0;
 };
 
 SideBySide interleave(GLTap::Mode mode, int pairs) {
@@ -99,12 +103,16 @@ SideBySide interleave(GLTap::Mode mode, int pairs) {
     GLTap::setMode(mode);
     harness->warmUp(Harness::ENGINE, 3);
     harness->warmUp(Harness::RAW, 3);
-    std::vector<double> engine, raw;
+    std::vector<double> engine, raw, engineFaults, rawFaults;
     engine.reserve(static_cast<size_t>(pairs));
     raw.reserve(static_cast<size_t>(pairs));
     for (int i = 0; i < pairs; ++i) {
-        engine.push_back(harness->frame(Harness::ENGINE).cpu);
-        raw.push_back(harness->frame(Harness::RAW).cpu);
+        const Harness::FrameTime engineTime = harness->frame(Harness::ENGINE);
+        const Harness::FrameTime rawTime = harness->frame(Harness::RAW);
+        engine.push_back(engineTime.cpu);
+        raw.push_back(rawTime.cpu);
+        engineFaults.push_back(static_cast<double>(engineTime.faults));
+        rawFaults.push_back(static_cast<double>(rawTime.faults));
     }
     GLTap::setMode(GLTap::REAL);
     harness->warmUp(Harness::ENGINE, 3);
@@ -114,6 +122,8 @@ SideBySide interleave(GLTap::Mode mode, int pairs) {
     result.engineP95 = percentile(engine, 0.95) * 1e6;
     result.rawMedian = percentile(raw, 0.5) * 1e6;
     result.rawP95 = percentile(raw, 0.95) * 1e6;
+    result.engineFaults = percentile(engineFaults, 0.5);
+    result.rawFaults = percentile(rawFaults, 0.5);
     return result;
 }
 
@@ -122,9 +132,9 @@ void printRatio(const char* label, const SideBySide& times) {
         std::printf("  %-46s (not measured)\n", label);
         return;
     }
-    std::printf("  %-46s %6.2fx   (%.1f us / %.1f us; p95 %.1f us / %.1f us)\n", label,
-                times.engineMedian / times.rawMedian, times.engineMedian, times.rawMedian, times.engineP95,
-                times.rawP95);
+    std::printf("  %-46s %6.2fx   (%.1f us / %.1f us; p95 %.1f us / %.1f us; page faults %.0f / %.0f)\n",
+                label, times.engineMedian / times.rawMedian, times.engineMedian, times.rawMedian,
+                times.engineP95, times.rawP95, times.engineFaults, times.rawFaults);
 }
 
 double runRatio(const Run& engine, const Run& raw) {
@@ -150,6 +160,7 @@ void printTimes(const char* label, const Run& engine, const Run& raw) {
     printRow("CPU time p95 [us]", engine.done, engine.cpuP95, raw.done, raw.cpuP95);
     printRow("wall time median [us]", engine.done, engine.wallMedian, raw.done, raw.wallMedian);
     printRow("wall time p95 [us]", engine.done, engine.wallP95, raw.done, raw.wallP95);
+    printRow("minor page faults median", engine.done, engine.faultsMedian, raw.done, raw.faultsMedian);
 }
 
 void printSummary(const Harness::CallProfile& engineCalls, const Harness::CallProfile& rawCalls,
@@ -266,6 +277,12 @@ bool takeFramesOption(int& argc, char** argv) {
 int main(int argc, char** argv) {
     if (!takeFramesOption(argc, argv))
         return 2;
+    // Freed memory stays in the heap. The driver frees and allocates megabytes of scene
+    // memory every frame; handed back to the kernel, it comes back as fresh pages that
+    // fault in on the next frame, and which loop pays for that depends on where the heap
+    // happens to place each context's memory, not on its draw calls.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
