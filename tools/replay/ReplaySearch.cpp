@@ -32,7 +32,7 @@ namespace {
 const int ACTIONS = 6;
 const uint32_t CONTROLLER = 0xFFFFFFFFu;
 // A state that does not answer within this time has failed.
-const int REPORT_TIMEOUT_MS = 120000;
+const int REPORT_TIMEOUT_MS = 60000;
 // Steps between checkpoints, checkpoints kept, goes back before giving up, and the most
 // states a beam widens to.
 const int CHECKPOINT_STEPS = 10;
@@ -42,7 +42,17 @@ const int MAX_WIDTH = 64;
 
 enum Status : int32_t { ALIVE = 0, LOST = 1, FINISHED = 2, DONE = 3 };
 
-enum Flags : int32_t { WALL_RUN = 1, BALANCING = 2, GROUNDED = 4, JUMPING = 8, FRONT_HIT = 16 };
+enum Flags : int32_t {
+    WALL_RUN = 1,
+    BALANCING = 2,
+    GROUNDED = 4,
+    JUMPING = 8,
+    FRONT_HIT = 16,
+    NO_GROUND = 32
+};
+
+// Cells ahead in which ground below the dog still counts: a jump over a gap lands there.
+const int GROUND_AHEAD = 4;
 
 // What a state tells the controller after its frames.
 struct Report {
@@ -101,14 +111,16 @@ int openSocket(pid_t controller, uint32_t id) {
     return fd;
 }
 
-void sendTo(int fd, pid_t controller, uint32_t id, const void* data, size_t size) {
+// False when nothing listens there any more (the state has ended).
+bool sendTo(int fd, pid_t controller, uint32_t id, const void* data, size_t size) {
     socklen_t length = 0;
     sockaddr_un address = addressOf(controller, id, length);
     while (sendto(fd, data, size, 0, reinterpret_cast<sockaddr*>(&address), length) < 0) {
         if (errno != EINTR && errno != EAGAIN && errno != ENOBUFS)
-            throw std::runtime_error("cannot send to a state");
+            return false;
         usleep(1000);
     }
+    return true;
 }
 
 // One state of the search: a process holding the game at some frame.
@@ -128,9 +140,16 @@ public:
             if (got != static_cast<ssize_t>(sizeof command) || command.type == KILL)
                 _exit(0);
             for (int i = 0; i < command.count && i < ACTIONS; ++i) {
-                const pid_t pid = fork();
-                if (pid < 0)
-                    _exit(2);
+                pid_t pid = fork();
+                // Too many processes for a while: wait, and give the child up in the end.
+                for (int tries = 0; pid < 0 && tries < 100; ++tries) {
+                    usleep(20000);
+                    pid = fork();
+                }
+                if (pid < 0) {
+                    lost(command.ids[i], fd);
+                    continue;
+                }
                 if (pid == 0) {
                     close(fd);
                     id = command.ids[i];
@@ -156,6 +175,15 @@ private:
         return player.finished ? FINISHED : ALIVE;
     }
 
+    // Reports a child that could not be made as lost.
+    void lost(uint32_t id, int fd) {
+        Report r;
+        std::memset(&r, 0, sizeof r);
+        r.id = id;
+        r.status = LOST;
+        sendTo(fd, controller, CONTROLLER, &r, sizeof r);
+    }
+
     void report(uint32_t id, int fd, int32_t status) {
         const Game& g = game.GetGame();
         const Player& p = *g.player;
@@ -176,6 +204,8 @@ private:
         r.flags = (p.wallRunning ? WALL_RUN : 0) | (p.balancing ? BALANCING : 0) |
                   (p.grounded ? GROUNDED : 0) | (p.jumping ? JUMPING : 0) | (p.frontHit ? FRONT_HIT : 0);
         const Level& level = *g.level;
+        if (!groundBelow(level, r.x, r.y, r.z))
+            r.flags |= NO_GROUND;
         for (int i = 0; i < level.bones.size; ++i) {
             const Bone& bone = *level.bones[i];
             if (!bone.golden)
@@ -188,6 +218,17 @@ private:
             ++r.goldenCount;
         }
         sendTo(fd, controller, CONTROLLER, &r, sizeof r);
+    }
+
+    // Whether anything solid stands under the dog, here or a little ahead. A dog that
+    // has run off the side of the track (along its outer face, say) has nothing.
+    static bool groundBelow(const Level& level, float x, float y, float z) {
+        const int cx = static_cast<int>(x), cy = static_cast<int>(y), cz = static_cast<int>(z);
+        for (int dz = 0; dz <= GROUND_AHEAD; ++dz)
+            for (int cell = cy; cell >= 0; --cell)
+                if (level.GetCell(cx, cell, cz + dz) != Level::CELL_EMPTY)
+                    return true;
+        return false;
     }
 
     GameRun& game;
@@ -343,6 +384,8 @@ private:
             // Every state would finish into the same files.
             game.Levels().saveDisabled = true;
             game.EnterLevel(options.level);
+            for (unsigned char keys : options.prefix)
+                game.Frame(keys);
             Worker worker(game, options, self);
             worker.serve(0, openSocket(self, 0), ALIVE);
         } catch (const std::exception& e) {
@@ -352,23 +395,29 @@ private:
     }
 
     Report receive(uint32_t expected) {
+        Report r;
+        if (!receive(r))
+            throw std::runtime_error("a state of the search stopped answering");
+        if (expected != CONTROLLER && r.id != expected)
+            throw std::runtime_error("an unexpected state answered");
+        return r;
+    }
+
+    // False when no state answers in time.
+    bool receive(Report& r) {
         for (;;) {
             pollfd p = {fd, POLLIN, 0};
             const int ready = poll(&p, 1, REPORT_TIMEOUT_MS);
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
-                throw std::runtime_error("a state of the search stopped answering");
-            Report r;
-            if (recv(fd, &r, sizeof r, 0) != static_cast<ssize_t>(sizeof r))
-                continue;
-            if (expected != CONTROLLER && r.id != expected)
-                throw std::runtime_error("an unexpected state answered");
-            return r;
+                return false;
+            if (recv(fd, &r, sizeof r, 0) == static_cast<ssize_t>(sizeof r))
+                return true;
         }
     }
 
-    void command(uint32_t id, const Command& c) { sendTo(fd, self, id, &c, sizeof c); }
+    bool command(uint32_t id, const Command& c) { return sendTo(fd, self, id, &c, sizeof c); }
 
     void stop(uint32_t id) {
         if (!live.erase(id))
@@ -411,14 +460,39 @@ private:
                     children.push_back(child);
                     ++waiting;
                 }
-                command(parent.id, c);
+                if (!command(parent.id, c)) {
+                    // A state that has gone has no children: they count as lost.
+                    for (int a = 0; a < actions; ++a) {
+                        children[index[c.ids[a]]].report.status = LOST;
+                        --waiting;
+                    }
+                    live.erase(parent.id);
+                }
             }
-            const Report r = receive(CONTROLLER);
+            if (waiting == 0)
+                continue;
+            Report r;
+            if (!receive(r)) {
+                // The children that have not answered are given up.
+                for (Node& child : children)
+                    if (child.report.id != child.id)
+                        child.report.status = LOST;
+                waiting = 0;
+                continue;
+            }
             auto found = index.find(r.id);
-            if (found == index.end())
-                throw std::runtime_error("an unknown state answered");
+            if (found == index.end() || children[found->second].report.id == r.id ||
+                children[found->second].report.status == LOST) {
+                // A state given up that answers late, or a second answer.
+                if (r.status != LOST) {
+                    live.insert(r.id);
+                    stop(r.id);
+                }
+                continue;
+            }
             children[found->second].report = r;
-            live.insert(r.id);
+            if (r.status != LOST)
+                live.insert(r.id);
             --waiting;
         }
         return children;
@@ -427,12 +501,15 @@ private:
     bool hasFirstGolden(const Report& r) const { return goldenCount == 0 || (r.golden & 1u) != 0; }
 
     // How far and how fast: the distance run, a second of the speed, a little less in
-    // the air (a dog on the ground can still choose); on the way to the first golden
-    // bone, its distance across and, close to it, its height.
+    // the air (a dog on the ground can still choose), much less with no ground below
+    // (it has left the track); on the way to the first golden bone, its distance
+    // across and, close to it, its height.
     double score(const Report& r) const {
         double s = r.z + r.speed;
         if (!(r.flags & (GROUNDED | BALANCING | WALL_RUN)))
             s -= 0.2;
+        if (r.flags & NO_GROUND)
+            s -= 3.0;
         if (!hasFirstGolden(r)) {
             const double ahead = goldenZ - r.z;
             if (ahead < 15.0)
@@ -527,7 +604,7 @@ private:
 
     // The keys of the furthest state, for a look at where the search got stuck.
     void partial(const Node& node, ReplaySearch::Result& result) {
-        result.replay.frames.clear();
+        result.replay.frames = options.prefix;
         for (uint8_t a : node.actions)
             for (int f = 0; f < options.step; ++f)
                 result.replay.frames.push_back(keysOf(a));
@@ -550,7 +627,7 @@ private:
         result.replay.golden.clear();
         for (int i = 0; i < goldenCount; ++i)
             result.replay.golden.push_back((node.report.golden & (1u << i)) != 0);
-        result.replay.frames.clear();
+        result.replay.frames = options.prefix;
         for (uint8_t a : node.actions)
             for (int f = 0; f < options.step; ++f)
                 result.replay.frames.push_back(keysOf(a));

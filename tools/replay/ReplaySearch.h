@@ -27,6 +27,9 @@ public:
         int maxFrames = 9000;
         // Forked states running at once.
         int parallel = 6;
+        // Keys played from the level's entry before the search starts (the start of an
+        // earlier search's run, say); the replay found begins with them.
+        std::vector<unsigned char> prefix;
         // When not empty, the map to play instead of the content's.
         std::vector<unsigned char> map;
         // Progress lines on standard error.

@@ -3,13 +3,15 @@
 //
 //     movra-replay-finder --level N [--out FILE] [--source FILE] [--content DIR]
 //                         [--beam B] [--step S] [--max-frames F] [--seed S]
-//                         [--parallel P] [--verbose]
+//                         [--parallel P] [--prefix REPLAY [--prefix-frames F]] [--verbose]
 //     movra-replay-finder --targets DIR
 //     movra-replay-finder --level N --trace REPLAY [--source FILE] [--content DIR]
 //
 // --targets rewrites the medal times of DIR/catalogue.txt from the replays beside it
 // (DIR/levelN.replay): gold a little under each replay's time, silver and bronze above.
-// --trace plays a replay and prints the dog's state on every frame.
+// --trace plays a replay and prints the dog's state on every frame. --prefix starts
+// the search after the first F frames of a replay (all of them without
+// --prefix-frames), played from the level's entry with the replay's seed.
 // --source plays a level source text (see tools/content/levels/MapCompiler.h) in place
 // of the content's map. Exits 0 when a replay was written, 1 when none was found, 2 on
 // wrong arguments or errors.
@@ -34,7 +36,8 @@ namespace {
 
 int usage() {
     std::cerr << "usage: movra-replay-finder --level N [--out FILE] [--source FILE] [--content DIR]\n"
-                 "       [--beam B] [--step S] [--max-frames F] [--seed S] [--parallel P] [--verbose]\n"
+                 "       [--beam B] [--step S] [--max-frames F] [--seed S] [--parallel P]\n"
+                 "       [--prefix REPLAY [--prefix-frames F]] [--verbose]\n"
                  "       movra-replay-finder --targets DIR\n";
     return 2;
 }
@@ -101,7 +104,8 @@ int main(int argc, char** argv) {
     ReplaySearch::Options options;
     options.content = MOVRA_GAME_DIR;
     int level = 0;
-    std::string out, source, tracePath;
+    std::string out, source, tracePath, prefixPath;
+    int prefixFrames = -1;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
@@ -130,6 +134,10 @@ int main(int argc, char** argv) {
                 options.maxFrames = number(argv[++i], 1, 36000);
             else if (a == "--seed")
                 options.seed = static_cast<unsigned int>(number(argv[++i], 0, 1 << 30));
+            else if (a == "--prefix")
+                prefixPath = argv[++i];
+            else if (a == "--prefix-frames")
+                prefixFrames = number(argv[++i], 0, 36000);
             else if (a == "--parallel")
                 options.parallel = number(argv[++i], 1, 64);
             else
@@ -143,6 +151,13 @@ int main(int argc, char** argv) {
             options.map = MapCompiler::compile(readFile(source), source);
         if (!tracePath.empty())
             return trace(options, tracePath);
+        if (!prefixPath.empty()) {
+            const Replay prefix = Replay::parse(readFile(prefixPath), prefixPath);
+            options.prefix = prefix.frames;
+            if (prefixFrames >= 0 && static_cast<size_t>(prefixFrames) < options.prefix.size())
+                options.prefix.resize(static_cast<size_t>(prefixFrames));
+            options.seed = prefix.seed;
+        }
 
         const ReplaySearch::Result result = ReplaySearch::run(options);
         if (!result.found) {

@@ -15,6 +15,11 @@ namespace {
 
 using movra_test::LevelReplays;
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(LevelTargetsTest, GoldIsALittleUnderTheReplaySilverAndBronzeAbove) {
     struct Case {
         int time, gold, silver, bronze;
@@ -26,6 +31,25 @@ TEST(LevelTargetsTest, GoldIsALittleUnderTheReplaySilverAndBronzeAbove) {
         EXPECT_EQ(c.gold, t.gold) << c.time;
         EXPECT_EQ(c.silver, t.silver) << c.time;
         EXPECT_EQ(c.bronze, t.bronze) << c.time;
+    }
+}
+
+TEST(LevelTargetsTest, TheCatalogueTimesAreTheReplaysTargets) {
+    const std::string name = std::string(MOVRA_SOURCE_DIR) + "/tools/content/data/levels/catalogue.txt";
+    const std::vector<LevelCatalogue::Level> levels = LevelCatalogue::parse(readFile(name), name);
+    ASSERT_EQ(static_cast<size_t>(LevelReplays::LEVELS), levels.size());
+    for (int n = 1; n <= LevelReplays::LEVELS; ++n) {
+        SCOPED_TRACE(n);
+        const Replay replay = LevelReplays::Read(n);
+        ASSERT_FALSE(replay.golden.empty());
+        EXPECT_TRUE(replay.golden[0]) << "the replay collects the first golden bone";
+        const LevelTargets t = LevelTargets::fromTime(replay.time);
+        const LevelCatalogue::Level& level = levels[size_t(n - 1)];
+        EXPECT_EQ(t.gold, level.gold);
+        EXPECT_EQ(t.silver, level.silver);
+        EXPECT_EQ(t.bronze, level.bronze);
+        EXPECT_LT(level.gold, replay.time);
+        EXPECT_GT(level.silver, replay.time);
     }
 }
 

@@ -37,9 +37,12 @@ TEST_P(LevelReplayTest, FinishesInsideBronzeWithTheFirstGoldenBone) {
 std::vector<int> levels() {
 #if defined(MOVRA_SANITIZE)
     // The sanitizer build replays a level of each kind of move.
-    return {1, 10, 17};
+    return {1, 10, 20};
 #else
-    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17};
+    std::vector<int> all;
+    for (int n = 1; n <= LevelReplays::LEVELS; ++n)
+        all.push_back(n);
+    return all;
 #endif
 }
 
