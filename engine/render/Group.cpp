@@ -2,11 +2,21 @@
 
 #include "core/Debug.h"
 
+#include <cstdint>
+
 namespace render {
 
 namespace {
 
 const slm::mat4 identity(1.0f);
+
+// Starts loading the cache lines a render of the node reads first: its scope and, for a
+// mesh, the members after the node part.
+void prefetchNode(const Node* node) {
+    const uintptr_t scope = reinterpret_cast<uintptr_t>(&node->scope);
+    __builtin_prefetch(reinterpret_cast<const void*>(scope));
+    __builtin_prefetch(reinterpret_cast<const void*>(scope + 64));
+}
 
 } // namespace
 
@@ -60,8 +70,13 @@ void Group::render(Graphics3D* graphics, const slm::mat4* transform, int flags) 
         return;
     const slm::mat4& parentTransform = transform ? *transform : identity;
     int count = children.size;
+    if (count > 0)
+        prefetchNode(children[0]);
     for (int i = 0; i < count; ++i) {
         Node* child = children[i];
+        // The next child is fetched from memory while this one draws.
+        if (i + 1 < count)
+            prefetchNode(children[i + 1]);
         if ((child->scope & scope) == 0)
             continue;
         slm::mat4 childTransform = parentTransform * *child->getCompositeTransform();

@@ -141,7 +141,42 @@ int Mesh::getClassReferences(core::Vector<Object3D*>* list) {
     return count + addReference(list, vertexBuffer);
 }
 
+namespace {
+
+// Starts loading the cache lines a draw reads from the buffer and its arrays. A frame
+// visits each mesh once, so they are seldom cached, and loaded one after the other as the
+// draw reaches them, each would keep it waiting for memory.
+void prefetchForDraw(const VertexBuffer* buffer) {
+    __builtin_prefetch(&buffer->positions);
+    __builtin_prefetch(&buffer->positionsBlock);
+    __builtin_prefetch(&buffer->normalsBlock);
+    __builtin_prefetch(&buffer->deviceBuffer);
+    __builtin_prefetch(&buffer->changed);
+    for (const VertexArray* array : {buffer->positions.ptr, buffer->normals.ptr, buffer->colors.ptr})
+        if (array) {
+            __builtin_prefetch(&array->componentCount);
+            __builtin_prefetch(&array->shortData);
+        }
+    for (int unit = 0; unit < buffer->texCoords.size; ++unit)
+        if (const VertexBuffer::TexCoordContainer* coords = buffer->texCoords[unit].ptr) {
+            __builtin_prefetch(&coords->array);
+            if (const VertexArray* array = coords->array.ptr) {
+                __builtin_prefetch(&array->componentCount);
+                __builtin_prefetch(&array->shortData);
+            }
+        }
+}
+
+} // namespace
+
 void Mesh::render(Graphics3D* graphics, const slm::mat4* transform, int) {
+    for (int i = 0; i < indexBuffers.size; ++i)
+        if (const IndexBuffer* indices = indexBuffers[i].ptr) {
+            __builtin_prefetch(&indices->indices);
+            __builtin_prefetch(&indices->dirty);
+        }
+    if (vertexBuffer)
+        prefetchForDraw(vertexBuffer);
     for (int i = 0; i < indexBuffers.size; ++i) {
         if (!renderingEnabled || !vertexBuffer || vertexBuffer->getVertexCount() == 0)
             return;
