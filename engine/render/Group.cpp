@@ -1,6 +1,7 @@
 #include "render/Group.h"
 
 #include "core/Debug.h"
+#include "render/Mesh.h"
 
 #include <cstdint>
 
@@ -10,12 +11,19 @@ namespace {
 
 const slm::mat4 identity(1.0f);
 
-// Starts loading the cache lines a render of the node reads first: its scope and, for a
-// mesh, the members after the node part.
+// Starts loading the cache lines a render of the node reads first: its type, its scope
+// and, for a mesh, the members after the node part.
 void prefetchNode(const Node* node) {
     const uintptr_t scope = reinterpret_cast<uintptr_t>(&node->scope);
+    __builtin_prefetch(node);
     __builtin_prefetch(reinterpret_cast<const void*>(scope));
     __builtin_prefetch(reinterpret_cast<const void*>(scope + 64));
+}
+
+// The rest a mesh's draw reads, which is found through the node.
+void prefetchMesh(const Node* node) {
+    if (const Mesh* mesh = dynamic_cast<const Mesh*>(node))
+        mesh->prefetchForDraw();
 }
 
 } // namespace
@@ -70,13 +78,20 @@ void Group::render(Graphics3D* graphics, const slm::mat4* transform, int flags) 
         return;
     const slm::mat4& parentTransform = transform ? *transform : identity;
     int count = children.size;
+    // A frame visits each child once, so what its draw reads is seldom cached: it is
+    // asked for while the child before draws, and the node it is found through a few
+    // children earlier.
+    enum { NODES_AHEAD = 3 };
+    for (int i = 0; i < NODES_AHEAD && i < count; ++i)
+        prefetchNode(children[i]);
     if (count > 0)
-        prefetchNode(children[0]);
+        prefetchMesh(children[0]);
     for (int i = 0; i < count; ++i) {
-        Node* child = children[i];
-        // The next child is fetched from memory while this one draws.
+        if (i + NODES_AHEAD < count)
+            prefetchNode(children[i + NODES_AHEAD]);
         if (i + 1 < count)
-            prefetchNode(children[i + 1]);
+            prefetchMesh(children[i + 1]);
+        Node* child = children[i];
         if ((child->scope & scope) == 0)
             continue;
         slm::mat4 childTransform = parentTransform * *child->getCompositeTransform();

@@ -2,10 +2,12 @@
 
 #include "core/Debug.h"
 #include "core/EngineGlobals.h"
+#include "render/Appearance.h"
 #include "render/Batcher.h"
 #include "render/BatcherItem.h"
 #include "render/Graphics3D.h"
 #include "render/RayIntersection.h"
+#include "render/Texture2D.h"
 #include "slm/intersect.h"
 #include "slm/ray.h"
 #include "slm/transform.h"
@@ -143,40 +145,71 @@ int Mesh::getClassReferences(core::Vector<Object3D*>* list) {
 
 namespace {
 
-// Starts loading the cache lines a draw reads from the buffer and its arrays. A frame
-// visits each mesh once, so they are seldom cached, and loaded one after the other as the
-// draw reaches them, each would keep it waiting for memory.
-void prefetchForDraw(const VertexBuffer* buffer) {
-    __builtin_prefetch(&buffer->positions);
-    __builtin_prefetch(&buffer->positionsBlock);
-    __builtin_prefetch(&buffer->normalsBlock);
-    __builtin_prefetch(&buffer->deviceBuffer);
-    __builtin_prefetch(&buffer->changed);
-    for (const VertexArray* array : {buffer->positions.ptr, buffer->normals.ptr, buffer->colors.ptr})
-        if (array) {
-            __builtin_prefetch(&array->componentCount);
-            __builtin_prefetch(&array->shortData);
-        }
-    for (int unit = 0; unit < buffer->texCoords.size; ++unit)
-        if (const VertexBuffer::TexCoordContainer* coords = buffer->texCoords[unit].ptr) {
-            __builtin_prefetch(&coords->array);
-            if (const VertexArray* array = coords->array.ptr) {
-                __builtin_prefetch(&array->componentCount);
-                __builtin_prefetch(&array->shortData);
-            }
-        }
+// The lines of an array that a draw reads: its component count and size, and its stores.
+void prefetchArray(const VertexArray* array) {
+    if (!array)
+        return;
+    __builtin_prefetch(&array->componentCount);
+    __builtin_prefetch(&array->shortData);
 }
 
 } // namespace
 
-void Mesh::render(Graphics3D* graphics, const slm::mat4* transform, int) {
+void Mesh::prefetchForDraw() const {
+    const VertexBuffer* buffer = vertexBuffer.ptr;
+    // The vectors and the vertex buffer.
+    __builtin_prefetch(indexBuffers.data);
+    __builtin_prefetch(appearances.data);
+    if (buffer) {
+        __builtin_prefetch(&buffer->positions);
+        __builtin_prefetch(&buffer->positionsBlock);
+        __builtin_prefetch(&buffer->normalsBlock);
+        __builtin_prefetch(&buffer->deviceBuffer);
+        __builtin_prefetch(&buffer->changed);
+    }
+    // What they point at.
     for (int i = 0; i < indexBuffers.size; ++i)
         if (const IndexBuffer* indices = indexBuffers[i].ptr) {
             __builtin_prefetch(&indices->indices);
             __builtin_prefetch(&indices->dirty);
         }
-    if (vertexBuffer)
-        prefetchForDraw(vertexBuffer);
+    for (int i = 0; i < appearances.size; ++i)
+        if (const Appearance* appearance = appearances[i].ptr)
+            __builtin_prefetch(&appearance->material);
+    if (buffer) {
+        prefetchArray(buffer->positions);
+        prefetchArray(buffer->normals);
+        prefetchArray(buffer->colors);
+        __builtin_prefetch(buffer->texCoords.data);
+    }
+    // The appearances' parts and the coordinate units.
+    for (int i = 0; i < appearances.size; ++i)
+        if (const Appearance* appearance = appearances[i].ptr) {
+            __builtin_prefetch(appearance->textures.data);
+            __builtin_prefetch(appearance->material.ptr);
+            __builtin_prefetch(appearance->compositingMode.ptr);
+            __builtin_prefetch(appearance->polygonMode.ptr);
+            __builtin_prefetch(appearance->fog.ptr);
+        }
+    if (buffer)
+        for (int unit = 0; unit < buffer->texCoords.size; ++unit)
+            __builtin_prefetch(buffer->texCoords[unit].ptr);
+    // The textures and the units' arrays.
+    for (int i = 0; i < appearances.size; ++i)
+        if (const Appearance* appearance = appearances[i].ptr)
+            for (int unit = 0; unit < appearance->textures.size; ++unit)
+                if (const Texture2D* texture = appearance->textures[unit].ptr) {
+                    __builtin_prefetch(texture);
+                    __builtin_prefetch(&texture->composite);
+                    __builtin_prefetch(&texture->width);
+                }
+    if (buffer)
+        for (int unit = 0; unit < buffer->texCoords.size; ++unit)
+            if (const VertexBuffer::TexCoordContainer* coords = buffer->texCoords[unit].ptr)
+                prefetchArray(coords->array);
+}
+
+void Mesh::render(Graphics3D* graphics, const slm::mat4* transform, int) {
     for (int i = 0; i < indexBuffers.size; ++i) {
         if (!renderingEnabled || !vertexBuffer || vertexBuffer->getVertexCount() == 0)
             return;

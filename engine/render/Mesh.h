@@ -57,6 +57,12 @@ public:
     // Ignored for a submesh that does not exist.
     void setAppearance(int submesh, Appearance* appearance);
 
+    // Starts loading the cache lines a draw of the mesh reads, without waiting for them:
+    // its index buffers, appearances with their state objects and textures, the vertex
+    // buffer and its arrays. Each level of objects is found through the one before, so
+    // only the pointers are waited for, one level at a time.
+    void prefetchForDraw() const;
+
     VertexBuffer* getVertexBuffer() const { return vertexBuffer.ptr; }
     int getSubmeshCount() const { return indexBuffers.size; }
     // Null for a submesh that does not exist.
